@@ -28,8 +28,9 @@ struct Route {
 
 Fetched fetchThrough(const Route& route, const std::wstring& path, LastErrorHolder& errors) {
     const std::wstring server(route.server, route.server + strlen(route.server));
-    HttpDownloader http(route.secure, server, route.serverPort, path, L"", L"", L"", L"127.0.0.1", port(route.proxy),
-                        route.proxyUser, route.proxyPassword, route.method, 4000, 4096, errors);
+    HttpDownloader http(route.secure, server, route.serverPort, path, L"", L"", L"", L"127.0.0.1",
+                        port(route.proxy), route.proxyUser, route.proxyPassword, route.method, 4000, 4096,
+                        errors);
     return fetchSegment(http, errors, 0, -1, -1, -1);
 }
 
@@ -56,23 +57,25 @@ TEST(Proxy, RefusalsOfTheProxyMapToTheirErrors) {
     LastErrorHolder errors;
     // Without credentials the proxy answers 407: a failed request when forwarding, a failed connection
     // when tunnelling. Wrong credentials get 401 from this proxy: access denied.
-    EXPECT_EQ(fetchThrough({false, "127.0.0.1", port("nginx_http"), "auth_proxy", 0, L"", L""}, L"/files/one.bin",
-                           errors)
+    EXPECT_EQ(fetchThrough({false, "127.0.0.1", port("nginx_http"), "auth_proxy", 0, L"", L""},
+                           L"/files/one.bin", errors)
                   .error,
               ErrHttpStatus);
     EXPECT_EQ(fetchThrough({false, "127.0.0.1", port("nginx_http"), "auth_proxy", 0, L"proxyuser", L"wrong"},
                            L"/files/one.bin", errors)
                   .error,
               ErrAccessDenied);
-    EXPECT_EQ(fetchThrough({true, "localhost", port("nginx_https"), "auth_proxy", 1, L"", L""}, L"/files/one.bin",
-                           errors)
+    EXPECT_EQ(fetchThrough({true, "localhost", port("nginx_https"), "auth_proxy", 1, L"", L""},
+                           L"/files/one.bin", errors)
                   .error,
               ErrConnect);
     // A tunnel to a port the proxy does not allow: refused with 403.
-    EXPECT_EQ(fetchThrough({true, "localhost", port("fault_http"), "proxy", 1, L"", L""}, L"/echo", errors).error,
-              ErrAccessDenied);
+    EXPECT_EQ(
+        fetchThrough({true, "localhost", port("fault_http"), "proxy", 1, L"", L""}, L"/echo", errors).error,
+        ErrAccessDenied);
     // A proxy that is not there.
-    EXPECT_EQ(fetchThrough({false, "127.0.0.1", port("nginx_http"), "closed", 0, L"", L""}, L"/files/one.bin", errors)
+    EXPECT_EQ(fetchThrough({false, "127.0.0.1", port("nginx_http"), "closed", 0, L"", L""}, L"/files/one.bin",
+                           errors)
                   .error,
               ErrConnect);
 }
@@ -86,13 +89,14 @@ TEST(Proxy, AForwardedRequestNamesTheAbsoluteUrlAndTheProxyCredentials) {
     ASSERT_TRUE(fetched.ok) << fetched.error;
     EXPECT_EQ(fetched.body.rfind("GET http://example.test/echo HTTP/1.1\r\nHost: example.test\r\n", 0), 0u)
         << fetched.body;
-    EXPECT_NE(fetched.body.find("\r\nProxy-Authorization: Basic cHJveHl1c2VyOnByb3h5c2VjcmV0\r\n"), std::string::npos);
+    EXPECT_NE(fetched.body.find("\r\nProxy-Authorization: Basic cHJveHl1c2VyOnByb3h5c2VjcmV0\r\n"),
+              std::string::npos);
 }
 
 TEST(Proxy, ATunnelAlwaysNamesThePort) {
     LastErrorHolder errors;
-    HttpDownloader http(false, L"example.test", 80, L"/inside", L"", L"", L"", L"127.0.0.1", port("fault_http"),
-                        L"", L"", HttpDownloader::TunnelProxy, 4000, 4096, errors);
+    HttpDownloader http(false, L"example.test", 80, L"/inside", L"", L"", L"", L"127.0.0.1",
+                        port("fault_http"), L"", L"", HttpDownloader::TunnelProxy, 4000, 4096, errors);
     const Fetched fetched = fetchSegment(http, errors, 0, -1, -1, -1);
     ASSERT_TRUE(fetched.ok) << fetched.error;
     EXPECT_EQ(fetched.body.rfind("CONNECT example.test:80 HTTP/1.1\r\nHost: example.test:80\r\n\r\n", 0), 0u)
@@ -176,10 +180,11 @@ TEST(ProxyTable, SystemListsGiveOneWebProxyOrOnePerProtocol) {
 class SystemProxySetting {
 public:
     explicit SystemProxySetting(const wchar_t* server) {
-        RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", 0,
-                        nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings",
+                        0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
         const DWORD enabled = 1;
-        RegSetValueExW(key_, L"ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enabled), sizeof(enabled));
+        RegSetValueExW(key_, L"ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&enabled),
+                       sizeof(enabled));
         RegSetValueExW(key_, L"ProxyServer", 0, REG_SZ, reinterpret_cast<const BYTE*>(server),
                        static_cast<DWORD>((wcslen(server) + 1) * sizeof(wchar_t)));
     }
@@ -208,7 +213,8 @@ TEST(ProxyTable, TheSystemProxyIsReadFromTheSettingsAndAbsentWithoutThem) {
     }
     EXPECT_EQ(preset.get(0, ProxyTable::ProxyServerField, errors), L"127.0.0.1:3128");
     EXPECT_EQ(preset.get(1, ProxyTable::ProxyServerField, errors), L"127.0.0.1:3128");
-    EXPECT_EQ(preset.get(2, ProxyTable::ProxyServerField, errors), L"") << "one server for all is a web proxy";
+    EXPECT_EQ(preset.get(2, ProxyTable::ProxyServerField, errors), L"")
+        << "one server for all is a web proxy";
     EXPECT_EQ(preset.get(3, ProxyTable::ProxyServerField, errors), L"");
 }
 
