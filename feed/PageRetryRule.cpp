@@ -1,16 +1,16 @@
 #include "feed/PageRetryRule.h"
 
 #include "common/TextFunctions.h"
-#include "feed/DownloadErrors.h"
+#include "common/PxhlCodes.h"
 
 PageFailureAction decidePageFailure(long error, bool countReceived, int retries) {
-    if (error == kErrorStopped) {
+    if (error == pxhl::ErrStopped) {
         return PageFailureAction::ignore;
     }
-    if (error == kErrorNoConnection) {
+    if (error == pxhl::ErrConnectFailed) {
         return PageFailureAction::noConnection;
     }
-    const bool userUnknown = error == kErrorNotFound && !countReceived;
+    const bool userUnknown = error == pxhl::ErrHttpStatus && !countReceived;
     if (retries < (userUnknown ? 2 : 6)) {
         return PageFailureAction::retry;
     }

@@ -83,11 +83,11 @@ void ThumbnailBatches::fileDone(int32_t generation, long fileId, bool result) {
         return;
     }
     const long error = downloader_->lastError();
-    if (error == kErrorStopped || photo == nullptr) {
+    if (error == pxhl::ErrStopped || photo == nullptr) {
         return;
     }
     photo->failed = true;
-    if (error == kErrorAccessDenied && !photo->refused) {
+    if (error == pxhl::ErrAccessDenied && !photo->refused) {
         photo->refused = true;
         ++done_;
     }
@@ -104,11 +104,11 @@ void ThumbnailBatches::runDone(int32_t generation, bool result) {
         return;
     }
     const long error = downloader_->lastError();
-    if (error == kErrorStopped && loadStopped(host_.feedLoadState())) {
+    if (error == pxhl::ErrStopped && loadStopped(host_.feedLoadState())) {
         batchRunning_ = true;  // no batch is queued until the stopped one has run again
         return;
     }
-    if (error == kErrorNoConnection) {
+    if (error == pxhl::ErrConnectFailed) {
         end(L"Please check your Internet connection.");
         return;
     }
@@ -148,7 +148,7 @@ bool ThumbnailBatches::addToDownloader(size_t index) {
         return true;
     }
     photo.fileId = -1;
-    if (downloader_->lastError() == kErrorDuplicateUrl) {
+    if (downloader_->lastError() == pxhl::ErrDuplicateUrl) {
         // Failed for now, so the photos after it are not held back from the grid.
         photo.waitingForTwin = true;
         photo.failed = true;

@@ -5,7 +5,7 @@
 // The class keeps the thumbnail state of every photo of the load by its index in the feed; it
 // reaches the download control through ThumbnailDownloader and the main window through
 // ThumbnailBatchHost. Everything runs on the GUI thread.
-#include "feed/DownloadErrors.h"
+#include "common/PxhlCodes.h"
 #include "feed/LoadState.h"
 
 #include <cstddef>

@@ -178,6 +178,10 @@ long TPxhl::AddFile(const std::wstring& url, const std::wstring& fileSize,
     return fileId;
 }
 
+long TPxhl::AddPlainFile(const std::wstring& url, const std::wstring& savePath) {
+    return AddFile(url, L"-1", L"", savePath, 1, L"", L"", L"", 0);
+}
+
 bool TPxhl::RemoveFile(long fileId) {
     VARIANT_BOOL result = VARIANT_FALSE;
     return control_ && SUCCEEDED(control_->RemoveFile(fileId, &result)) && result != VARIANT_FALSE;

@@ -78,6 +78,9 @@ public:
     long AddFile(const std::wstring& url, const std::wstring& fileSize, const std::wstring& displayFileName,
                  const std::wstring& savePath, long segmentCount, const std::wstring& referer,
                  const std::wstring& userName, const std::wstring& password, short options);
+    // AddFile as the program queues every file: its size not known yet, no display name, one
+    // segment, no referer, log-on or options.
+    long AddPlainFile(const std::wstring& url, const std::wstring& savePath);
     bool RemoveFile(long fileId);
     bool ClearFiles();
     bool ClearDownloadSessionTempSubfolder();

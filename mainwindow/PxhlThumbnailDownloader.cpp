@@ -1,22 +1,15 @@
 #include "mainwindow/PxhlThumbnailDownloader.h"
 
+#include "common/PxhlCodes.h"
 #include "gui/TPxhl.h"
 
 #include <cwchar>
-
-namespace {
-
-// GetFileInfo fields.
-constexpr short kFinalPathField = 11;
-constexpr short kFileCountField = 16;
-
-}  // namespace
 
 long PxhlThumbnailDownloader::addFile(const std::wstring& url, const std::wstring& savePath) {
     if (control_ == nullptr) {
         return -1;
     }
-    return control_->AddFile(url, L"-1", L"", savePath, 1, L"", L"", L"", 0);
+    return control_->AddPlainFile(url, savePath);
 }
 
 bool PxhlThumbnailDownloader::download() {
@@ -34,7 +27,7 @@ bool PxhlThumbnailDownloader::removeFile(long fileId) {
 }
 
 long queuedFileCount(gui::TPxhl* control) {
-    return control ? std::wcstol(control->GetFileInfo(0, kFileCountField).c_str(), nullptr, 10) : 0;
+    return control ? std::wcstol(control->GetFileInfo(0, pxhl::FileInfoFileCount).c_str(), nullptr, 10) : 0;
 }
 
 long PxhlThumbnailDownloader::queuedFileCount() {
@@ -42,7 +35,7 @@ long PxhlThumbnailDownloader::queuedFileCount() {
 }
 
 std::wstring PxhlThumbnailDownloader::finalPath(long fileId) {
-    return control_ != nullptr ? control_->GetFileInfo(fileId, kFinalPathField) : std::wstring();
+    return control_ != nullptr ? control_->GetFileInfo(fileId, pxhl::FileInfoFinalPath) : std::wstring();
 }
 
 long PxhlThumbnailDownloader::lastError() {

@@ -1,6 +1,7 @@
 // The full-size files: one download control per item, into the Viewer folder, retried on the item's
 // own timer; the item shown and then its two neighbours.
 #include "common/PathFunctions.h"
+#include "common/PxhlCodes.h"
 #include "common/SafeFileName.h"
 #include "common/TextFunctions.h"
 #include "gui/Exception.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr long kFullSizeConnectionTimeoutMs = 4000;
 constexpr unsigned kFullSizeRetryDelayMs = 3000;
 constexpr int kFullSizeRetries = 6;  // after the first try
-constexpr long kNoConnectionError = 13;
 const wchar_t kServerIssues[] = L"There are some temporary server issues. Please try again.";
 
 // A message box of the full-size downloads is up: another failure meanwhile adds none.
@@ -44,7 +44,7 @@ void giveUpFullSize(TForm1& form, Photo& photo) {
     photo.deleteFullSizeRetryTimer();
     if (TPxhl* control = photo.fullSizeDownloader) {
         const std::wstring path = photo.fullSizeFileId >= 0
-                                      ? control->GetFileInfo(photo.fullSizeFileId, kFinalPathField)
+                                      ? control->GetFileInfo(photo.fullSizeFileId, pxhl::FileInfoFinalPath)
                                       : std::wstring();
         photo.releaseFullSizeDownloader();
         // The control lets go of its file when stopped: only then can it be deleted.
@@ -92,8 +92,7 @@ void TForm1::requestFullSizeImage(Photo* photo) {
     // The control cuts the time off and stamps it on the finished file.
     const std::wstring savePath = formatString(L"%s|%u-%u", photo->fullSizePath.c_str(),
                                                photo->fileTime.dwLowDateTime, photo->fileTime.dwHighDateTime);
-    const long fileId =
-        control->AddFile(photo->standardResolutionUrl, L"-1", L"", savePath, 1, L"", L"", L"", 0);
+    const long fileId = control->AddPlainFile(photo->standardResolutionUrl, savePath);
     photo->fullSizeRetryCount = 0;
     if (fileId < 0) {
         gaveUpFullSize(*this, *photo, kServerIssues);
@@ -110,7 +109,7 @@ void TForm1::onFullSizeFileDone(TObject* sender, long fileId, bool result) {
     Photo* photo = photoHolding(photos, control, fileId, false);
     if (!photo)
         return;
-    const std::wstring finalPath = control->GetFileInfo(fileId, kFinalPathField);
+    const std::wstring finalPath = control->GetFileInfo(fileId, pxhl::FileInfoFinalPath);
     if (photo->fullSizePresent) {
         // Another job fetched the item meanwhile: its copy stays, this one goes.
         DeleteFileW(makeLongPath(finalPath).c_str());
@@ -155,7 +154,7 @@ void TForm1::onFullSizeDownloadDone(TObject* sender, bool result) {
         releaseDownloader(this, control);
         return;
     }
-    if (control->GetLastError() == kNoConnectionError) {
+    if (control->GetLastError() == pxhl::ErrConnectFailed) {
         gaveUpFullSize(*this, *photo, L"Please check your Internet connection.");
         return;
     }

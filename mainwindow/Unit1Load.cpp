@@ -202,11 +202,11 @@ void TForm1::loadUser() {
         onPageDownloadDone(sender, result);
     };
     loadState = LoadState::pages;
-    const long fileId = pageDownloader->AddFile(feedPageUrl(serviceHost(), currentUserName, L""), L"-1", L"",
-                                                pageFilePath, 1, L"", L"", L"", 0);
+    const long fileId =
+        pageDownloader->AddPlainFile(feedPageUrl(serviceHost(), currentUserName, L""), pageFilePath);
     // A name the control cannot make an address of names no profile; any other refusal is the
     // control's, as a page that does not start.
-    if (fileId < 0 && pageDownloader->GetLastError() == kErrorUrlParse)
+    if (fileId < 0 && pageDownloader->GetLastError() == pxhl::ErrUrlParse)
         endPageLoading(pageFailureMessage(PageFailureAction::noSuchUser, currentUserName));
     else if (fileId < 0 || !startPageDownload())
         endPageLoading(pageFailureMessage(PageFailureAction::serverIssues, currentUserName));

@@ -42,8 +42,9 @@ void feedNextPage(TForm1& form, const MessageInfo& record) {
     bool queued = false;
     if (gui::TPxhl* downloader = form.pageDownloader) {
         downloader->ClearFiles();
-        queued = downloader->AddFile(feedPageUrl(serviceHost(), form.currentUserName, form.lastPageSuffix),
-                                     L"-1", L"", form.pageFilePath, 1, L"", L"", L"", 0) >= 0;
+        queued =
+            downloader->AddPlainFile(feedPageUrl(serviceHost(), form.currentUserName, form.lastPageSuffix),
+                                     form.pageFilePath) >= 0;
     }
     form.pageProgress = 0;
     // A page that cannot be queued or started ends the pages as a page that keeps failing does.

@@ -54,7 +54,7 @@ void TForm1::startPrintJob(HDC printerDC, int fromIndex, int toIndex, int copies
     printDownloader->OnFileDownloadProgress =
         [this](TObject* sender, long fileId, const std::wstring& fileSize, const std::wstring& downloadedSize,
                long, const std::wstring&, long, double) {
-            if (jobTagOf(sender) == printGeneration)
+            if (generationOf(sender) == printGeneration)
                 addDownloadProgress(fileId, fileSize, downloadedSize);
         };
     printDownloader->OnFileDownloadComplete = [this](TObject* sender, long fileId, bool result) {
@@ -83,9 +83,8 @@ void TForm1::startPrintJob(HDC printerDC, int fromIndex, int toIndex, int copies
             const std::wstring workFile =
                 viewerFolder + L"\\" +
                 workFileName(currentUserName, photo->standardResolutionUrl, makeGuidFileName());
-            const long fileId =
-                printDownloader->AddFile(photo->standardResolutionUrl, L"-1", L"",
-                                         timedSavePath(workFile, photo->fileTime), 1, L"", L"", L"", 0);
+            const long fileId = printDownloader->AddPlainFile(photo->standardResolutionUrl,
+                                                              timedSavePath(workFile, photo->fileTime));
             if (fileId < 0) {
                 // The control refused the address: the item is reported as not printed.
                 jobOutcome.itemNotDone(0);
@@ -128,9 +127,9 @@ void TForm1::startPrintJob(HDC printerDC, int fromIndex, int toIndex, int copies
 
 void TForm1::onPrintPhotoFileDone(TObject* sender, long fileId, bool result) {
     auto* control = dynamic_cast<TPxhl*>(sender);
-    if (!control || jobTagOf(sender) != printGeneration)
+    if (!control || generationOf(sender) != printGeneration)
         return;
-    const std::wstring finalPath = control->GetFileInfo(fileId, kFinalPathField);
+    const std::wstring finalPath = control->GetFileInfo(fileId, pxhl::FileInfoFinalPath);
     if (!result) {
         if (jobStopped.isSet())
             deletePartialFile(finalPath);
@@ -194,7 +193,7 @@ void TForm1::finishPrintJob() {
             static_cast<size_t>(entry->photoIndex) < photos.size() && photos[entry->photoIndex])
             photos[entry->photoIndex]->inUseByJob = 0;
         if (!entry->done && entry->fileId >= 0 && printDownloader)
-            partialFiles.push_back(printDownloader->GetFileInfo(entry->fileId, kFinalPathField));
+            partialFiles.push_back(printDownloader->GetFileInfo(entry->fileId, pxhl::FileInfoFinalPath));
     }
     jobEntries.clear();
     printQueue.clear();

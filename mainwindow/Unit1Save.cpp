@@ -245,8 +245,7 @@ void TForm1::startSaveJob(std::wstring folder, std::wstring zipPath) {
         } else {
             const std::wstring& url =
                 photo->videoUrl.empty() ? photo->standardResolutionUrl : photo->videoUrl;
-            const long fileId = photosDownloader->AddFile(
-                url, L"-1", L"", timedSavePath(target, photo->fileTime), 1, L"", L"", L"", 0);
+            const long fileId = photosDownloader->AddPlainFile(url, timedSavePath(target, photo->fileTime));
             photo->saveFileId = static_cast<int>(fileId);
             if (fileId < 0) {
                 // The control refused the address: the item is reported as not saved.
@@ -357,7 +356,7 @@ void TForm1::addDownloadProgress(long fileId, const std::wstring& fileSize,
 
 void TForm1::onSavePhotoProgress(TObject* sender, long fileId, const std::wstring& fileSize,
                                  const std::wstring& downloadedSize) {
-    if (jobTagOf(sender) == saveGeneration)
+    if (generationOf(sender) == saveGeneration)
         addDownloadProgress(fileId, fileSize, downloadedSize);
 }
 
@@ -368,9 +367,9 @@ void TForm1::deletePartialFile(const std::wstring& finalPath) {
 
 void TForm1::onSavePhotoFileDone(TObject* sender, long fileId, bool result) {
     auto* control = dynamic_cast<TPxhl*>(sender);
-    if (!control || jobTagOf(sender) != saveGeneration)
+    if (!control || generationOf(sender) != saveGeneration)
         return;
-    const std::wstring finalPath = control->GetFileInfo(fileId, kFinalPathField);
+    const std::wstring finalPath = control->GetFileInfo(fileId, pxhl::FileInfoFinalPath);
     PhotoDownload* entry = jobEntryWithFileId(fileId);
     if (result) {
         if (!entry)
@@ -414,7 +413,7 @@ void TForm1::photosDownloaderErrorRetryTimerTimer(TObject*) {
 
 void TForm1::onJobDownloadsDone(const JobDownloads& job, TObject* sender, bool result) {
     auto* control = dynamic_cast<TPxhl*>(sender);
-    if (!control || jobTagOf(sender) != job.generation)
+    if (!control || generationOf(sender) != job.generation)
         return;
     const long error = result ? 0 : control->GetLastError();
     const DownloadOutcome outcome =
@@ -493,7 +492,7 @@ void TForm1::finishSaveJob() {
             continue;
         jobOutcome.itemNotDone(entry->error);
         if (entry->fileId >= 0 && photosDownloader)
-            partialFiles.push_back(photosDownloader->GetFileInfo(entry->fileId, kFinalPathField));
+            partialFiles.push_back(photosDownloader->GetFileInfo(entry->fileId, pxhl::FileInfoFinalPath));
     }
     jobEntries.clear();
     zipQueue.clear();

@@ -62,8 +62,7 @@ void TForm1::checkForUpdatesMenuItemClick(TObject* sender) {
         onUpdateCheckDone(control, result);
     };
     updateCheckRunning = true;
-    const long fileId =
-        updateDownloader->AddFile(versionFileAddress(), L"-1", L"", versionFilePath, 1, L"", L"", L"", 0);
+    const long fileId = updateDownloader->AddPlainFile(versionFileAddress(), versionFilePath);
     if (fileId < 0 || !updateDownloader->Download()) {
         // No completion event follows a refusal: the check ends here, so the next one can run.
         updateCheckRunning = false;

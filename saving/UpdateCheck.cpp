@@ -1,6 +1,7 @@
 #include "saving/UpdateCheck.h"
 
 #include "common/PathFunctions.h"
+#include "common/PxhlCodes.h"
 #include "common/RegistryKey.h"
 #include "common/RegistryValues.h"
 #include "common/ServiceHosts.h"
@@ -101,7 +102,7 @@ std::wstring versionLine(const std::wstring& text) {
 }
 
 UpdateCheckOutcome failedDownloadOutcome(long lastError) {
-    return lastError == kConnectionFailedError ? UpdateCheckOutcome::NoConnection
+    return lastError == pxhl::ErrConnectFailed ? UpdateCheckOutcome::NoConnection
                                                : UpdateCheckOutcome::ServerIssues;
 }
 

@@ -53,9 +53,6 @@ enum class UpdateCheckOutcome {
     NewVersionOffered  // any other version text (an older one, an empty line, a page) was found
 };
 
-// The control's error code for a failed connection.
-constexpr long kConnectionFailedError = 13;
-
 // The outcome of a failed download from the control's last error.
 UpdateCheckOutcome failedDownloadOutcome(long lastError);
 // The outcome of a file that was read: version compared as exact text with applicationVersion.

@@ -14,7 +14,7 @@
 
 #include "downloadcontrol/CriticalSection.h"
 #include "downloadcontrol/ScopedHandle.h"
-#include "downloadcontrol/engine/DownloadUrl.h"
+#include "downloadcontrol/net/DownloadUrl.h"
 #include "downloadcontrol/engine/WorkerThread.h"
 #include "downloadcontrol/net/ProxySettings.h"
 

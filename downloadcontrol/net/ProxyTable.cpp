@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "downloadcontrol/ControlUtilities.h"
-#include "downloadcontrol/engine/DownloadUrl.h"
+#include "downloadcontrol/net/DownloadUrl.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "downloadcontrol/engine/DownloadUrl.h"
+#include "downloadcontrol/net/DownloadUrl.h"
 #include "downloadcontrol/engine/FileList.h"
 
 namespace {

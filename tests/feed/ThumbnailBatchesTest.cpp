@@ -22,7 +22,7 @@ struct ScriptedDownloader : ThumbnailDownloader {
         std::wstring url, path;
     };
     long addFile(const std::wstring& url, const std::wstring& path) override {
-        error = url.rfind(L"//", 0) == 0 ? 12 : kErrorDuplicateUrl;
+        error = url.rfind(L"//", 0) == 0 ? 12 : pxhl::ErrDuplicateUrl;
         if (error == 12 ||
             std::any_of(files.begin(), files.end(), [&](const File& f) { return f.url == url; })) {
             return -1;
@@ -178,9 +178,9 @@ TEST_F(ThumbnailBatchesTest, LateArrivalInsertedInFeedOrderUnderSearch) {
 TEST_F(ThumbnailBatchesTest, RefusedOnceOthersRetriedUntilTheSeventhPassWithoutProgress) {
     addPhotos(6);
     batches.setMediaCount(6);
-    downloader.codes[url(1)] = {kErrorAccessDenied};
+    downloader.codes[url(1)] = {pxhl::ErrAccessDenied};
     downloader.codes[url(2)] = {500};
-    downloader.codes[url(4)] = {kErrorAccessDenied};
+    downloader.codes[url(4)] = {pxhl::ErrAccessDenied};
     batches.queueBatch(true);
     downloader.finish(batches);
     EXPECT_EQ(5, batches.thumbnailsDone());
@@ -238,17 +238,17 @@ TEST_F(ThumbnailBatchesTest, StrayEventsIgnoredStale33NeverFreezesNoConnectionEn
     batches.fileDone(6, first, true);
     batches.runDone(6, true);
     batches.fileDone(7, 999, true);
-    downloader.error = kErrorStopped;
+    downloader.error = pxhl::ErrStopped;
     batches.fileDone(7, first, false);
     EXPECT_FALSE(batches.isFailed(0));
     batches.fileDone(7, first, true);
     batches.fileDone(7, first, true);
     EXPECT_EQ(1, batches.thumbnailsDone());
     downloader.removeFile(first);
-    downloader.error = kErrorStopped;  // no stop of ours: a failed pass
+    downloader.error = pxhl::ErrStopped;  // no stop of ours: a failed pass
     batches.runDone(7, false);
     EXPECT_EQ(1, host.retryTimers);
-    downloader.codes[url(1)] = {kErrorNoConnection};
+    downloader.codes[url(1)] = {pxhl::ErrConnectFailed};
     batches.retryTimerFired();
     downloader.finish(batches);
     EXPECT_EQ(Texts{L"Please check your Internet connection."}, host.endings);
@@ -261,7 +261,7 @@ TEST_F(ThumbnailBatchesTest, StopAndResume) {
     batches.queueBatch(true);
     host.state = LoadState::pagesStopped;
     batches.stop();
-    downloader.finish(batches, kErrorStopped);
+    downloader.finish(batches, pxhl::ErrStopped);
     addPhotos(2);
     batches.queueBatch(true);
     EXPECT_EQ(3u, downloader.files.size());
@@ -288,11 +288,11 @@ TEST(PageRetryRule, TriesAndMessages) {
         }
         return std::make_pair(retries + 1, decidePageFailure(error, countReceived, retries));
     };
-    EXPECT_EQ(std::make_pair(3, PageFailureAction::noSuchUser), tries(kErrorNotFound, false));
-    EXPECT_EQ(std::make_pair(7, PageFailureAction::serverIssues), tries(kErrorNotFound, true));
+    EXPECT_EQ(std::make_pair(3, PageFailureAction::noSuchUser), tries(pxhl::ErrHttpStatus, false));
+    EXPECT_EQ(std::make_pair(7, PageFailureAction::serverIssues), tries(pxhl::ErrHttpStatus, true));
     EXPECT_EQ(std::make_pair(7, PageFailureAction::serverIssues), tries(14, false));
-    EXPECT_EQ(PageFailureAction::ignore, decidePageFailure(kErrorStopped, false, 9));
-    EXPECT_EQ(PageFailureAction::noConnection, decidePageFailure(kErrorNoConnection, true, 0));
+    EXPECT_EQ(PageFailureAction::ignore, decidePageFailure(pxhl::ErrStopped, false, 9));
+    EXPECT_EQ(PageFailureAction::noConnection, decidePageFailure(pxhl::ErrConnectFailed, true, 0));
     EXPECT_EQ(L"Instagram username \"bob\" doesn't exist.",
               pageFailureMessage(PageFailureAction::noSuchUser, L"bob"));
 }

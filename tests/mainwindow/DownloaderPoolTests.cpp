@@ -10,7 +10,7 @@ long count(const std::vector<gui::TPxhl*>& list, gui::TPxhl* control) {
 void addPage(gui::TPxhl* control, const std::wstring& path, const testsupport::TempFolder& folder) {
     static int files = 0;
     const std::wstring file = folder.file(std::to_wstring(++files) + L".txt");
-    control->AddFile(L"http://" + serviceHost() + path, L"-1", L"", file, 1, L"", L"", L"", 0);
+    control->AddPlainFile(L"http://" + serviceHost() + path, file);
 }
 
 using DownloaderPool = formtest::ServiceWindow;
