@@ -2,6 +2,8 @@
 
 #include "common/TextFunctions.h"
 
+#include <algorithm>
+
 namespace {
 
 // Room for "<user>_" and the folder within the usual 255-character name limit.
@@ -104,22 +106,25 @@ std::wstring savedFileName(const std::wstring& userName, const std::wstring& fil
     return makeSafeFileName(userName) + L"_" + fileName;
 }
 
-std::wstring distinctFileName(const std::wstring& name, const std::wstring& id,
-                              const std::function<bool(const std::wstring&)>& taken) {
-    if (!taken(name))
-        return name;
+std::wstring idFileName(const std::wstring& name, const std::wstring& id, int attempt) {
     const size_t dot = name.rfind(L'.');
     const size_t extensionLength =
         dot != std::wstring::npos && dot > 0 && name.size() - dot <= 16 ? name.size() - dot : 0;
     const std::wstring extension = name.substr(name.size() - extensionLength);
-    const std::wstring stem = name.substr(0, name.size() - extensionLength);
     const std::wstring mark = makeSafeFileName(id).substr(0, 64);
+    std::wstring suffix = L"_" + mark;
+    if (mark.empty() || attempt > 1)
+        suffix += (mark.empty() ? L"" : L"_") + std::to_wstring(attempt);
+    const size_t room = kMaximumNameLength - suffix.size() - extension.size();
+    return name.substr(0, std::min(room, name.size() - extensionLength)) + suffix + extension;
+}
+
+std::wstring distinctFileName(const std::wstring& name, const std::wstring& id,
+                              const std::function<bool(const std::wstring&)>& taken) {
+    if (!taken(name))
+        return name;
     for (int attempt = 1;; ++attempt) {
-        std::wstring suffix = L"_" + mark;
-        if (mark.empty() || attempt > 1)
-            suffix += (mark.empty() ? L"" : L"_") + std::to_wstring(attempt);
-        const size_t room = kMaximumNameLength - suffix.size() - extension.size();
-        const std::wstring candidate = stem.substr(0, room) + suffix + extension;
+        std::wstring candidate = idFileName(name, id, attempt);
         if (!taken(candidate))
             return candidate;
     }

@@ -28,8 +28,12 @@ std::wstring workFileName(const std::wstring& userName, const std::wstring& url,
 // The name a saved item gets in the chosen folder: "<safe user>_<fileName>".
 std::wstring savedFileName(const std::wstring& userName, const std::wstring& fileName);
 
-// A name no other item of the job's user has: name itself when taken(name) is false, else
-// "<stem>_<safe id><extension>" (and "_2", "_3" ... after it while that is taken too), the stem cut
-// so the name stays within the length limit. The id keeps the name the same in every save.
+// An item's id name: "<stem>_<safe id><extension>" of its file name, with "_<attempt>" after the id
+// from attempt 2 on (without an id: "_<attempt>" alone), the stem cut so the name stays within the
+// length limit. The id keeps the name the same in every save.
+std::wstring idFileName(const std::wstring& name, const std::wstring& id, int attempt = 1);
+
+// A name no other item of the job's user has: name itself when taken(name) is false, else the first
+// id name (attempt 1, 2 ...) that is not taken.
 std::wstring distinctFileName(const std::wstring& name, const std::wstring& id,
                               const std::function<bool(const std::wstring&)>& taken);

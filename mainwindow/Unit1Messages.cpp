@@ -4,13 +4,13 @@
 // generation is old (the user or the job changed meanwhile) and it therefore has no effect.
 #include <memory>
 
-#include "common/SafeFileName.h"
 #include "common/ServiceHosts.h"
 #include "common/TextFunctions.h"
 #include "feed/FeedRecords.h"
 #include "feed/PageRetryRule.h"
 #include "mainwindow/FormLayout.h"
 #include "mainwindow/Photo.h"
+#include "mainwindow/PhotoFileNames.h"
 #include "mainwindow/Unit1.h"
 #include "mainwindow/WorkerMessageRules.h"
 #include "saving/JobRecords.h"
@@ -77,14 +77,7 @@ void feedPhoto(TForm1& form, PhotoMessageInfo& record) {
     splitString(toLowerCase(caption), kCaptionWordDelimiters, photo->words, false);
     photo->fileTime = form.photos.empty() ? currentItemTime() : itemTimeAfter(form.photos.back()->fileTime);
     form.photos.push_back(photo);
-    // Of items whose addresses end alike the first keeps the name and the others get their ids in
-    // theirs, so that a save gives each its own file and a later save finds it again.
-    photo->fileName = distinctFileName(itemFileName(photo->videoUrl, photo->standardResolutionUrl, photo->id),
-                                       photo->id, [&form](const std::wstring& name) {
-                                           StringKey found;
-                                           return form.photoFileNames.find(name, found);
-                                       });
-    form.photoFileNames.insert(StringKey(&photo->fileName, photo));
+    nameArrivingPhoto(*photo, form.photoFileNames);
     form.thumbnailBatches.addPhoto(photo->lowResolutionUrl);
 }
 

@@ -9,6 +9,7 @@
 #include "gui/Timer.h"
 #include "mainwindow/JobSupport.h"
 #include "mainwindow/Photo.h"
+#include "mainwindow/PhotoFileNames.h"
 #include "mainwindow/Unit1.h"
 #include "mainwindow/WorkerMessageRules.h"
 #include "saving/CopyPhotosThread.h"
@@ -203,18 +204,7 @@ void TForm1::startSaveJob(std::wstring folder, std::wstring zipPath) {
         const std::wstring text = userNameListBox->Items()->Strings(row);
         otherUsers.push_back(makeSafeFileName(text.empty() ? text : text.substr(1)));
     }
-    FolderScan scan = scanTargetFolder(
-        folder, user,
-        [this](const std::wstring& name, int32_t& index, FILETIME& time) {
-            StringKey found;
-            if (!photoFileNames.find(name, found) || !found.value)
-                return false;
-            const Photo* photo = static_cast<const Photo*>(found.value);
-            index = photo->index;
-            time = photo->fileTime;
-            return true;
-        },
-        otherUsers);
+    FolderScan scan = scanTargetFolder(folder, user, loadedItemNames(photos), otherUsers);
     for (int32_t index : scan.itemIndexes) {
         if (index >= 0 && static_cast<size_t>(index) < photos.size() && photos[index])
             photos[index]->existsInTarget = 1;

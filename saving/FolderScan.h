@@ -4,10 +4,10 @@
 // spacing and are moved to end before the oldest item. Folders are left out, so a folder that holds
 // a target name does not count as the saved file.
 #include "saving/JobRecords.h"
+#include "saving/LoadedItemNames.h"
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,12 +19,12 @@ struct FolderScan {
     FILETIME newestOther = {0, 0};               // largest last-write time of the other files
 };
 
-// Finds a loaded item by its file name (lower-case, without "<user>_"): its photo index and item
-// time; false when no loaded item has that name.
-using ItemLookup = std::function<bool(const std::wstring& name, int32_t& photoIndex, FILETIME& itemTime)>;
-
-// An unreadable or missing folder gives empty lists. otherUsers: names of other users that begin
-// with "<user>_" (alice_b for alice); their files match the user's pattern too and are left alone,
-// unless a loaded item has the name.
+// One listing of the folder, its names recognised in two steps. A file whose name is a loaded item's
+// id name is that item's. A file with a plain name is the one item whose address ends in it that the
+// first step did not find; when none or several are left, nobody can tell whose it is: it counts as
+// one of the user's other files, and the items are saved under their own names. An unreadable or
+// missing folder gives empty lists. otherUsers: names of other users that begin with "<user>_"
+// (alice_b for alice); their files match the user's pattern too and are left alone, unless a loaded
+// item has the name.
 FolderScan scanTargetFolder(const std::wstring& folder, const std::wstring& userName,
-                            const ItemLookup& lookup, const std::vector<std::wstring>& otherUsers = {});
+                            const LoadedItemNames& items, const std::vector<std::wstring>& otherUsers = {});

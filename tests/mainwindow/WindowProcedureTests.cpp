@@ -50,7 +50,7 @@ TEST_F(WindowProcedure, FeedPhotosArriveInOrderAndStaleOrNullRecordsAreOnlyFreed
     EXPECT_EQ(ticks(form()->photos[0]->fileTime) - ticks(form()->photos[2]->fileTime), 60000000ull);
     StringKey found;
     ASSERT_TRUE(form()->photoFileNames.find(L"a.jpg", found));
-    EXPECT_EQ(found.value, form()->photos[0]);  // of two equal names the first keeps the key
+    EXPECT_EQ(found.value, form()->photos[2]);  // of two equal names the oldest (the last to arrive) holds it
 
     // A photo gives its full-size control back to the pool when it goes, and its timer stops.
     gui::TPxhl* control = acquireDownloader(form());

@@ -4,6 +4,7 @@
 #include <dlgs.h>
 
 #include <algorithm>
+#include <set>
 
 #include "common/RegistryValues.h"
 #include "mainwindow/FormLayout.h"
@@ -189,8 +190,18 @@ bool SavingSession::startWith(const StartSettings& settings) {
 }
 
 bool SavingSession::loadUser(const std::wstring& name, size_t items) {
+    // A load again deletes the earlier load's thumbnail files while the new ones come.
+    std::set<std::wstring> earlier;
+    for (const mainroad::ThumbnailFile& file : thumbnailFiles())
+        earlier.insert(file.name);
     typeUserName(name);
-    return waitForUserNameText(name, 60000) && waitForThumbnailCount(items, 10000);
+    auto loaded = [&] {
+        const std::vector<mainroad::ThumbnailFile> files = thumbnailFiles();
+        return files.size() == items && std::none_of(files.begin(), files.end(), [&](const auto& file) {
+                   return earlier.count(file.name) > 0;
+               });
+    };
+    return waitForUserNameText(name, 60000) && testsupport::waitUntil(loaded, 10000);
 }
 
 void SavingSession::clickTiles(const std::vector<int>& positions) {

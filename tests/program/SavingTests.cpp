@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <set>
 
 #include "program/SavingSupport.h"
 #include "saving/UnixTools.h"
@@ -443,21 +444,44 @@ TEST_F(Saving, OddNamesAreSafeOnDiskAndInTheArchiveAndASecondSaveFetchesNothing)
 }
 
 // Four items whose addresses end in one file name once the query is dropped and the case ignored:
-// each has a file and an entry of its own with its own bytes; saving again fetches nothing.
+// each has a file and an entry of its own with its own bytes, the oldest under the plain name;
+// saving again fetches nothing. Then the user posts a newer item whose address ends alike: loaded
+// again and saved into the same folder, every item's own bytes are there, each exactly once.
 TEST_F(Saving, ItemsWhoseAddressesEndAlikeAreEachSavedUnderANameOfTheirOwn) {
     folder = temp.path() + L"same";
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     ASSERT_TRUE(session.startWith({L"samename", folder, temp.path()}));
     ASSERT_TRUE(session.loadUser(L"samename", 4));
-    const char* addresses[] = {"0/pic.jpg", "1/pic.jpg", "2/pic.jpg?v=2", "3/PIC.jpg"};
-    for (int position = 0; position < 4; ++position) {
-        const std::wstring number = std::to_wstring(4 - position);
-        items.push_back(
-            session.siteItem(position, std::string("/cdn/samename/s/") + addresses[position],
-                             position == 0 ? L"samename_pic.jpg" : L"samename_pic_2222_" + number + L".jpg",
-                             "/cdn/samename/l/2222_" + std::to_string(4 - position) + ".jpg"));
-    }
+    const char* addresses[] = {"2222_5/pic.jpg", "0/pic.jpg", "1/pic.jpg", "2/pic.jpg?v=2", "3/PIC.jpg"};
+    auto itemsFrom = [&](int newest) {
+        items.clear();
+        for (int number = newest; number >= 1; --number) {
+            const std::wstring id = L"2222_" + std::to_wstring(number);
+            items.push_back(
+                session.siteItem(newest - number, std::string("/cdn/samename/s/") + addresses[5 - number],
+                                 number == 1 ? L"samename_pic.jpg" : L"samename_pic_" + id + L".jpg",
+                                 "/cdn/samename/l/2222_" + std::to_string(number) + ".jpg"));
+        }
+    };
+    itemsFrom(4);
     ASSERT_NO_FATAL_FAILURE(saveIntoFolderZipAndFolderAgain("/cdn/samename/"));
+
+    ASSERT_TRUE(session.site().setMode("post=samename"));
+    ASSERT_TRUE(session.loadUser(L"samename", 5));
+    itemsFrom(5);
+    StripWatch strip(session.program().mainWindow());
+    ASSERT_NO_FATAL_FAILURE(saveToFolder({0, 1, 2, 3, 4}));
+    ASSERT_NO_FATAL_FAILURE(expectStripRun(strip));
+    EXPECT_FALSE(session.messageBoxShown());
+    // Every item's own bytes, each exactly once, whatever the names.
+    std::multiset<std::string> saved;
+    for (const std::wstring& name : filesIn(folder))
+        saved.insert(testsupport::readFileBytes(folder + L"\\" + name));
+    EXPECT_EQ(saved.size(), items.size());
+    for (const SiteItem& item : items) {
+        EXPECT_EQ(saved.count(item.bytes), 1u) << item.url;
+        expectSaved(item);
+    }
 }
 
 // Items whose full-size address is no address: a save that can queue none of them says so at once

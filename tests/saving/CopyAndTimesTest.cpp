@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 
 namespace {
 
@@ -110,8 +110,10 @@ TEST_F(CopyAndTimesTest, ScannedFilesGetItemTimesAndOtherFilesEndBeforeTheOldest
     const std::wstring target = folder_.file(L"Fotos ü");
     ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
     const int64_t now = 133500000000000000LL;
-    // Loaded items by name, with their item times 3 s apart.
-    const std::map<std::wstring, int64_t> items = {{L"p1.jpg", now}, {L"p2.jpg", now - kItemTimeStep}};
+    // Loaded items with their item times 3 s apart.
+    LoadedItemNames items;
+    items.add({0, fileTimeOf(now)}, L"p1.jpg", L"p1.jpg", L"1");
+    items.add({1, fileTimeOf(now - kItemTimeStep)}, L"p2.jpg", L"p2.jpg", L"2");
     const int64_t t1 = now - 5000 * kItemTimeStep;
     const int64_t t2 = t1 + 7 * kItemTimeStep;
     // A file of user alice_b matches "alice_*" too; a folder takes p1's name.
@@ -128,16 +130,7 @@ TEST_F(CopyAndTimesTest, ScannedFilesGetItemTimesAndOtherFilesEndBeforeTheOldest
     const int64_t bobTime = writeTime(target + L"\\bob_x.jpg");
     const int64_t otherUserTime = writeTime(target + L"\\alice_b_x.jpg");
 
-    FolderScan scan = scanTargetFolder(target, L"alice",
-                                       [&](const std::wstring& name, int32_t& index, FILETIME& time) {
-                                           auto found = items.find(name);
-                                           if (found == items.end())
-                                               return false;
-                                           index = found->first == L"p1.jpg" ? 0 : 1;
-                                           time = fileTimeOf(found->second);
-                                           return true;
-                                       },
-                                       {L"bob", L"Alice_B"});
+    FolderScan scan = scanTargetFolder(target, L"alice", items, {L"bob", L"Alice_B"});
     ASSERT_EQ(scan.itemsInFolder.size(), 1u);  // the folder named like p1's file does not count
     EXPECT_EQ(scan.itemsInFolder[0].name, L"p2.jpg");
     EXPECT_EQ(scan.itemIndexes, std::vector<int32_t>{1});
@@ -158,6 +151,46 @@ TEST_F(CopyAndTimesTest, ScannedFilesGetItemTimesAndOtherFilesEndBeforeTheOldest
     EXPECT_EQ(writeTime(target + L"\\alice_old1.jpg"), oldest - kItemTimeStep - (t2 - t1));
     EXPECT_EQ(writeTime(target + L"\\bob_x.jpg"), bobTime);
     EXPECT_EQ(writeTime(target + L"\\alice_b_x.jpg"), otherUserTime);
+}
+
+// Items whose addresses end in pic.jpg, newest first 4 3 2 1: a load gives the plain name to the
+// oldest and id names to the others; an older version gave it to the newest. Files under either kind
+// of name are recognised, and a plain name's file that could be either of two items is nobody's (-1).
+TEST_F(CopyAndTimesTest, FilesOfItemsWhoseAddressesEndAlikeAreToldApartOrLeftAlone) {
+    int scans = 0;
+    auto owners = [&](const LoadedItemNames& items, const std::vector<std::wstring>& names) {
+        const std::wstring target = folder_.file(std::to_wstring(++scans));
+        EXPECT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+        for (const std::wstring& name : names)
+            EXPECT_TRUE(writeFileBytes(target + L"\\alice_" + name, "x"));
+        const FolderScan scan = scanTargetFolder(target, L"alice", items);
+        EXPECT_EQ(scan.itemsInFolder.size() + scan.otherFiles.size(), names.size());
+        std::vector<int32_t> owner(names.size(), -1);
+        for (size_t i = 0; i < scan.itemsInFolder.size(); ++i)
+            owner[std::find(names.begin(), names.end(), scan.itemsInFolder[i].name) - names.begin()] =
+                scan.itemIndexes[i];
+        return owner;
+    };
+    auto loaded = [](int newest) {
+        LoadedItemNames items;
+        for (int n = newest; n >= 1; --n)
+            items.add({n, fileTimeOf(n)}, L"pic.jpg",
+                      n == 1 ? L"pic.jpg" : L"pic_" + std::to_wstring(n) + L".jpg", std::to_wstring(n));
+        return items;
+    };
+    using Owners = std::vector<int32_t>;
+    // Saved by this version, then loaded again with the same items, or with 4 new on top.
+    EXPECT_EQ(owners(loaded(3), {L"pic.jpg", L"pic_3.jpg", L"pic_2.jpg"}), (Owners{1, 3, 2}));
+    EXPECT_EQ(owners(loaded(4), {L"pic.jpg", L"pic_3.jpg", L"pic_2.jpg"}), (Owners{-1, 3, 2}));
+    // Saved by the older version.
+    EXPECT_EQ(owners(loaded(3), {L"pic.jpg", L"pic_2.jpg", L"pic_1.jpg"}), (Owners{3, 2, 1}));
+    EXPECT_EQ(owners(loaded(4), {L"pic.jpg", L"pic_2.jpg", L"pic_1.jpg"}), (Owners{-1, 2, 1}));
+    // An item alone owns its plain name, also when that is the id name of 4, which then holds another.
+    LoadedItemNames items = loaded(3);
+    items.add({4, fileTimeOf(4)}, L"pic.jpg", L"pic_4_2.jpg", L"4");
+    items.add({7, fileTimeOf(7)}, L"pic_4.jpg", L"pic_4.jpg", L"7");
+    items.add({8, fileTimeOf(8)}, L"solo.jpg", L"solo.jpg", L"8");
+    EXPECT_EQ(owners(items, {L"pic_4.jpg", L"solo.jpg"}), (Owners{7, 8}));
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ Every host also answers the control requests of tests:
          /__mode?hold_full=1&no_length=1   full-size pictures and videos send half their body and
                    hold the rest until POST /__mode?release=1 (or a reset); hold_full=video holds
                    only the videos; no_length leaves their Content-Length out
+         /__mode?post=samename   the user posts a new item: one more at the head of its feed,
+                   its full-size address ending in the newest item's file name (a reset removes it)
 The user "fullsize" serves its full-size pictures in the ways sitedata names; its "slow" one
 holds the second half of its body until POST /__mode?release=1.
 """
@@ -102,6 +104,8 @@ class SiteState:
             self.version_delay_ms = 0
             self.hold_full = False
             self.no_length = False
+            for user in self.users.values():
+                user.unpost()
         self.released.set()
         self.slow_released.clear()
 
@@ -205,6 +209,12 @@ class FixtureHandler(BaseHTTPRequestHandler):
                 self.state.hold_full = False
                 self.state.released.set()
                 self.state.slow_released.set()
+            if "post" in query:
+                user = self.state.users.get(query["post"][0])
+                if user is None or not user.items:
+                    return Reply(400, b"no such user\n", "text/plain")
+                with self.state.lock:
+                    user.post()
             if "no_length" in query:
                 self.state.no_length = query["no_length"][0] == "1"
             if "version_file" in query:

@@ -130,7 +130,8 @@ class User:
         self.redirect_to = redirect_to    # every request is answered 302 to this user's page
         self.full = full or {}            # item number -> how its full-size picture is served
         self.items = self._make_items(count, seed)
-        self.media_text = media_text if media_text is not None else str(len(self.items))
+        self._media_text = media_text
+        self.posted = 0                   # items posted by the control request, at the head
         for number, other in self.shared_low.items():
             self.item(number).low_path = self.item(other).low_path
 
@@ -145,6 +146,23 @@ class User:
             kind = "video" if rng.random() < 0.08 else "image"
             items.append(Item(self, number, kind, created, caption))
         return items
+
+    @property
+    def media_text(self):
+        return self._media_text if self._media_text is not None else str(len(self.items))
+
+    def post(self):
+        """A new item at the head of the feed whose full-size address ends in the newest item's
+        file name, in a folder of its own: /cdn/<user>/s/<id>/<file>."""
+        newest = self.items[0]
+        item = Item(self, max(i.number for i in self.items) + 1, "image", BASE_TIME + DAY, newest.caption)
+        item.std_path = "/cdn/%s/s/%s/%s" % (self.name, item.id, newest.std_path.rpartition("/")[2])
+        self.items.insert(0, item)
+        self.posted += 1
+
+    def unpost(self):
+        del self.items[:self.posted]
+        self.posted = 0
 
     def item(self, number):
         return next(item for item in self.items if item.number == number)

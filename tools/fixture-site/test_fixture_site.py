@@ -249,6 +249,16 @@ class SiteTest(unittest.TestCase):
             self.assertEqual(sorted(sizes.values()), [(640, 640), (640, 640), (1000, 3000),
                                                       (3000, 2000)])
 
+    def test_a_posted_item_heads_the_feed_with_the_newest_file_name_until_a_reset(self):
+        self.request("service", "POST", "/__mode?post=samename")
+        self.assertIn(b'"media":5,', self.get("service", "/samename")[2])
+        urls = [item["images"]["standard_resolution"]["url"] for item in self.feed_chain("samename")[0]]
+        self.assertEqual(urls[0].partition("/cdn/")[2], "samename/s/2222_5/pic.jpg")
+        replies = [self.get("images", url[url.index("/cdn/"):]) for url in urls]
+        self.assertEqual(len({reply[2] for reply in replies if reply[0] == 200}), 5)
+        self.request("service", "POST", "/__reset")
+        self.assertEqual(len(self.feed_chain("samename")[0]), 4)
+
     def test_maker_version_file_switches(self):
         self.assertEqual(self.get("maker", "/CurrentVersion.txt")[2], b"2.1\r\n")
         self.request("maker", "POST", "/__mode?version=2.2")
