@@ -42,6 +42,24 @@ int gridLeft(const GridMetrics& metrics, int clientWidth, int columns, int barWi
     return metrics.leftMargin + spare / 2;
 }
 
+GridShape gridShape(const GridMetrics& metrics, int widthWithoutBar, int barWidth, int clientHeight,
+                    size_t count) {
+    GridShape shape;
+    int clientWidth = widthWithoutBar;
+    shape.columns = gridColumns(metrics, clientWidth);
+    shape.range = gridRange(metrics, count, shape.columns);
+    // Fewer columns only make the range larger: a grid that needs the bar at the full width needs
+    // it at the narrower one too.
+    if (shape.range > clientHeight) {
+        shape.barShown = true;
+        clientWidth -= barWidth;
+        shape.columns = gridColumns(metrics, clientWidth);
+        shape.range = gridRange(metrics, count, shape.columns);
+    }
+    shape.left = gridLeft(metrics, clientWidth, shape.columns, shape.barShown ? 0 : barWidth);
+    return shape;
+}
+
 GridBand gridBand(const GridMetrics& metrics, int clientHeight, int position, size_t count, int columns) {
     columns = std::max(1, columns);
     const int pitch = rowPitch(metrics);

@@ -37,6 +37,21 @@ int gridRange(const GridMetrics& metrics, size_t count, int columns);
 // bar covers at the right edge.
 int gridLeft(const GridMetrics& metrics, int clientWidth, int columns, int barWidth);
 
+// The grid as the box shows it once its own bar follows the new range: the bar shows when the
+// range exceeds the client height and then takes barWidth off the client width. Worked out from
+// the width without the bar, so the same photos at the same size get the same shape whether the
+// bar was shown before or not; with the bar the grid is centred in what it leaves free, without it
+// as if it were there.
+struct GridShape {
+    int columns = 1;
+    int range = kEmptyGridRange;
+    bool barShown = false;
+    int left = 0;  // x of the first column
+};
+
+GridShape gridShape(const GridMetrics& metrics, int widthWithoutBar, int barWidth, int clientHeight,
+                    size_t count);
+
 // The photos that get a tile: the rows in the viewport, one row above and one row below.
 struct GridBand {
     size_t first = 0;     // visible-list position of the first photo

@@ -54,9 +54,14 @@ void TForm1::layoutThumbnails(bool keepScrollPosition) {
     const bool wasDoubleBuffered = box->DoubleBuffered();
     const GridMetrics metrics = gridMetrics();
     const size_t count = visiblePhotos.size();
-    const int columns = gridColumns(metrics, clientWidth);
-    const int range = gridRange(metrics, count, columns);
     TControlScrollBar* bar = box->VertScrollBar();
+    // The new range may show or hide the box's own bar and so change the client width: the grid
+    // is shaped for the width the box has once the bar follows, not the one it has now.
+    const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+    const GridShape shape = gridShape(metrics, clientWidth + (bar->IsScrollBarVisible() ? barWidth : 0),
+                                      barWidth, clientHeight, count);
+    const int columns = shape.columns;
+    const int range = shape.range;
     if (bar->Position() > 0 && range - clientHeight < bar->Position())
         box->Invalidate();
 
@@ -100,9 +105,7 @@ void TForm1::layoutThumbnails(bool keepScrollPosition) {
             ++index;
     }
 
-    // The box's own bar is covered by ours: the grid is centred in what ours leaves free.
-    const int barWidth = bar->IsScrollBarVisible() ? 0 : GetSystemMetrics(SM_CXVSCROLL);
-    const int left = gridLeft(metrics, clientWidth, columns, barWidth);
+    const int left = shape.left;
     for (size_t index = band.first; index < band.end; ++index) {
         Photo* photo = visiblePhotos[index];
         ThumbnailImage* tile = photo->tile ? photo->tile : acquirePhotoImage(photo);

@@ -198,6 +198,7 @@ protected:
 };
 
 TEST_F(Viewing, TypedSearchesFilterTheGridInFeedOrder) {
+    const RECT topFirst = firstPhoto();
     // Enter on the empty box without a filter leaves the grid where it was scrolled to.
     notch(centreOf(firstPhoto()), -WHEEL_DELTA);
     ASSERT_TRUE(waitForFeedFrom(45 - static_cast<int>(columns)));
@@ -209,6 +210,8 @@ TEST_F(Viewing, TypedSearchesFilterTheGridInFeedOrder) {
     EXPECT_EQ(numbersOf(readGrid(grid)), scrolled);
 
     session.typeSearch(L"Sun, SEA!");
+    // Too few for the scroll bar: its going leaves the grid where it was.
+    EXPECT_TRUE(waitForFirstPhotoAt(topFirst));
     EXPECT_TRUE(waitForNumbers(kSunAndSea)) << ::testing::PrintToString(numbersOf(readGrid(grid)));
     session.saveScreenshot(L"viewing-search.png");
     session.typeSearch(L"SUN");
@@ -238,6 +241,8 @@ TEST_F(Viewing, TypedSearchesFilterTheGridInFeedOrder) {
     // Blanks clear the filter, and the box shows its grey hint again.
     session.typeSearch(L"   ");
     EXPECT_TRUE(waitForFeedFrom(45)) << ::testing::PrintToString(numbersOf(readGrid(grid)));
+    // The bar is back, and the tiles sit where they sat before the search.
+    EXPECT_TRUE(waitForFirstPhotoAt(topFirst));
     EXPECT_TRUE(waitNudging([&] { return session.textOf(searchEdit) == L"Search..."; }));
     RECT box{};
     GetWindowRect(searchEdit, &box);
