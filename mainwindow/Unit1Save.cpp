@@ -453,9 +453,10 @@ void TForm1::retryJobDownloads(const JobDownloads& job) {
 void TForm1::endDownloads(DownloadOutcome outcome) {
     if (outcome != DownloadOutcome::connectionLost && outcome != DownloadOutcome::serverIssues)
         return;
-    jobStopped.set(true);
     // The archive of a job that failed does not replace the zip file: it lacks the files that failed.
+    // Discarded before the stop, which ends the writer's archiving.
     zipQueue.discard();
+    jobStopped.set(true);
     jobOutcome.failureShown = true;
     showJobWarning(outcome == DownloadOutcome::connectionLost
                        ? L"Please check your Internet connection."
