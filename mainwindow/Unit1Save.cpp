@@ -366,6 +366,24 @@ void TForm1::deletePartialFile(const std::wstring& finalPath) {
         DeleteFileW(makeLongPath(finalPath + L".tmp").c_str());
 }
 
+void TForm1::endJobEntries(TPxhl* control) {
+    std::vector<std::wstring> partialFiles;
+    for (auto& entry : jobEntries) {
+        if (!entry)
+            continue;
+        if (entry->done) {
+            ++jobOutcome.done;
+            continue;
+        }
+        jobOutcome.itemNotDone(entry->error);
+        if (entry->fileId >= 0 && control)
+            partialFiles.push_back(control->GetFileInfo(entry->fileId, kFinalPathField));
+    }
+    jobEntries.clear();
+    for (const std::wstring& path : partialFiles)
+        deletePartialFile(path);
+}
+
 void TForm1::onSavePhotoFileDone(TObject* sender, long fileId, bool result) {
     auto* control = dynamic_cast<TPxhl*>(sender);
     if (!control || jobTagOf(sender) != saveGeneration)
@@ -488,18 +506,8 @@ void TForm1::finishSaveJob() {
         return;
     // No job from here on: a finish reached again from inside what follows does nothing.
     jobWorkUnits = 0;
-    std::vector<std::wstring> partialFiles;
-    for (auto& entry : jobEntries) {
-        if (!entry || entry->done)
-            continue;
-        jobOutcome.itemNotDone(entry->error);
-        if (entry->fileId >= 0 && photosDownloader)
-            partialFiles.push_back(photosDownloader->GetFileInfo(entry->fileId, kFinalPathField));
-    }
-    jobEntries.clear();
+    endJobEntries(photosDownloader);
     zipQueue.clear();
-    for (const std::wstring& path : partialFiles)
-        deletePartialFile(path);
     if (!zipStagingFolder.empty()) {
         deleteFolderFiles(zipStagingFolder);
         RemoveDirectoryW(makeLongPath(zipStagingFolder).c_str());
