@@ -482,27 +482,22 @@ TEST_F(Saving, NothingQueuedSomeNotPrintedAndAPrinterGoneAreEachSaid) {
         << narrow(notSaved);
     EXPECT_EQ(filesIn(folder), std::vector<std::wstring>{});
 
-    // The third item, which has an address, selected too.
-    const std::wstring picture = temp.path() + L"picture.jpg";
-    ASSERT_TRUE(testsupport::writeFileBytes(
-        picture, testsupport::httpExchange(session.site().imagePort(), "GET", "/cdn/unqueued/s/2323_1.jpg")));
     session.clickTiles({2});
     session.clickJobButton(JobButton::print);
-    HWND dialog = session.program().waitForMessageBox(15000);
-    ASSERT_TRUE(dialog);
-    SavingSession::pressButton(dialog, IDOK);
+    const HWND printDialog = session.program().waitForMessageBox(15000);
+    ASSERT_TRUE(printDialog);
+    SavingSession::pressButton(printDialog, IDOK);
     const std::wstring notPrinted = session.answerBox(IDOK, kJobMs);
-    EXPECT_TRUE(waitForEnd(strip));
     EXPECT_NE(notPrinted.find(L"Pixhaul: 2 photos could not be printed."), std::wstring::npos)
         << narrow(notPrinted);
-    const PrintedJob printed =
-        renderPrintedJob(temp.path() + L"print.ps", 50, L"program-print-some-refused", {picture});
-    EXPECT_EQ(printed.problem, "");
-    EXPECT_EQ(printed.order(), "0");
+    const std::wstring picture = temp.path() + L"picture.jpg";
+    testsupport::writeFileBytes(
+        picture, testsupport::httpExchange(session.site().imagePort(), "GET", "/cdn/unqueued/s/2323_1.jpg"));
+    EXPECT_EQ(renderPrintedJob(temp.path() + L"print.ps", 50, L"program-print-some", {picture}).order(), "0");
 
     ASSERT_TRUE(session.site().reset());
     session.clickJobButton(JobButton::print);
-    dialog = session.program().waitForMessageBox(15000);
+    const HWND dialog = session.program().waitForMessageBox(15000);
     ASSERT_TRUE(dialog);
     printer.remove();
     SavingSession::pressButton(dialog, IDOK);

@@ -147,8 +147,7 @@ TEST_F(ZipWriterTest, StopLeavesAClosedArchiveOfWholeEntries) {
     startThread(std::make_unique<ZipPhotosParams>(4, sink_.handle(), zipPath, staging_, &queue_, &stopFlag_));
     ASSERT_TRUE(sink_.waitFor([&] { return !sink_.zip.empty(); }));
     stopFlag_.set(true);
-    // As the job does once its downloads have ended.
-    queue_.setInputClosed(true);
+    queue_.setInputClosed(true);  // as the job does once its downloads have ended
 
     const ZipArchiveMessageInfo* last = finalRecord();
     ASSERT_TRUE(last);
@@ -158,9 +157,8 @@ TEST_F(ZipWriterTest, StopLeavesAClosedArchiveOfWholeEntries) {
     EXPECT_EQ(checkArchive(zipPath, reference_, "subset"), "OK");
 }
 
-// A job whose download run fails raises its stop and only then tells the writer that it failed.
-// The writer is let obey the stop first (its staging folder is gone): the old zip file stays as it
-// was, and no part of the new archive stays beside it.
+// A job that fails may raise its stop before it discards the archive. The writer is let obey the
+// stop first (its staging folder is gone): the old zip file stays, with nothing beside it.
 TEST_F(ZipWriterTest, AFailureToldAfterTheStopLeavesTheOldArchive) {
     const std::wstring zipPath = folder_.file(L"old.zip");
     ASSERT_TRUE(testsupport::writeFileBytes(zipPath, "an old archive"));
@@ -169,11 +167,9 @@ TEST_F(ZipWriterTest, AFailureToldAfterTheStopLeavesTheOldArchive) {
     startThread(std::make_unique<ZipPhotosParams>(6, sink_.handle(), zipPath, staging_, &queue_, &stopFlag_));
     ASSERT_TRUE(sink_.waitFor([&] { return !sink_.zip.empty(); }));
     stopFlag_.set(true);
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return GetFileAttributesW(staging_.c_str()) == INVALID_FILE_ATTRIBUTES; }, 60000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !fileExists(staging_); }, 60000));
     queue_.discard();
     queue_.setInputClosed(true);
-
     ASSERT_TRUE(finalRecord());
     EXPECT_EQ(testsupport::readFileBytes(zipPath), "an old archive");
     EXPECT_EQ(filesIn(folder_.path(), L"*.tmp"), std::vector<std::wstring>{});
