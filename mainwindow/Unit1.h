@@ -522,6 +522,9 @@ public:
     void addJobProgress(double share);
     void addDownloadProgress(long fileId, const std::wstring& fileSize, const std::wstring& downloadedSize);
     void deletePartialFile(const std::wstring& finalPath);
+    // Empties jobEntries at the job's end: the files done are counted as saved (printed), the
+    // others as not, and their partial data files in control are deleted.
+    void endJobEntries(gui::TPxhl* control);
     void endDownloads(DownloadOutcome outcome);
     // One job's downloads: its control, generation, retry count, retry timer and finishing step.
     struct JobDownloads {

@@ -185,20 +185,14 @@ void TForm1::finishPrintJob() {
     if (jobWorkUnits <= 0 || !downloadsDone || !printDone)
         return;
     jobWorkUnits = 0;
-    std::vector<std::wstring> partialFiles;
     for (auto& entry : jobEntries) {
-        if (!entry)
-            continue;
-        if (thumbnailsGeneration == printThumbnailsGeneration && entry->photoIndex >= 0 &&
+        if (entry && thumbnailsGeneration == printThumbnailsGeneration && entry->photoIndex >= 0 &&
             static_cast<size_t>(entry->photoIndex) < photos.size() && photos[entry->photoIndex])
             photos[entry->photoIndex]->inUseByJob = 0;
-        if (!entry->done && entry->fileId >= 0 && printDownloader)
-            partialFiles.push_back(printDownloader->GetFileInfo(entry->fileId, pxhl::FileInfoFinalPath));
     }
-    jobEntries.clear();
+    // What could not be downloaded is counted as not printed.
+    endJobEntries(printDownloader);
     printQueue.clear();
     printGdiPlus.reset();
-    for (const std::wstring& path : partialFiles)
-        deletePartialFile(path);
     endJob();
 }

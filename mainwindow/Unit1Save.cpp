@@ -355,6 +355,24 @@ void TForm1::deletePartialFile(const std::wstring& finalPath) {
         DeleteFileW(makeLongPath(finalPath + L".tmp").c_str());
 }
 
+void TForm1::endJobEntries(TPxhl* control) {
+    std::vector<std::wstring> partialFiles;
+    for (auto& entry : jobEntries) {
+        if (!entry)
+            continue;
+        if (entry->done) {
+            ++jobOutcome.done;
+            continue;
+        }
+        jobOutcome.itemNotDone(entry->error);
+        if (entry->fileId >= 0 && control)
+            partialFiles.push_back(control->GetFileInfo(entry->fileId, pxhl::FileInfoFinalPath));
+    }
+    jobEntries.clear();
+    for (const std::wstring& path : partialFiles)
+        deletePartialFile(path);
+}
+
 void TForm1::onSavePhotoFileDone(TObject* sender, long fileId, bool result) {
     auto* control = dynamic_cast<TPxhl*>(sender);
     if (!control || generationOf(sender) != saveGeneration)
@@ -442,9 +460,10 @@ void TForm1::retryJobDownloads(const JobDownloads& job) {
 void TForm1::endDownloads(DownloadOutcome outcome) {
     if (outcome != DownloadOutcome::connectionLost && outcome != DownloadOutcome::serverIssues)
         return;
-    jobStopped.set(true);
     // The archive of a job that failed does not replace the zip file: it lacks the files that failed.
+    // Discarded before the stop, which ends the writer's archiving.
     zipQueue.discard();
+    jobStopped.set(true);
     jobOutcome.failureShown = true;
     showJobWarning(outcome == DownloadOutcome::connectionLost
                        ? L"Please check your Internet connection."
@@ -476,18 +495,8 @@ void TForm1::finishSaveJob() {
         return;
     // No job from here on: a finish reached again from inside what follows does nothing.
     jobWorkUnits = 0;
-    std::vector<std::wstring> partialFiles;
-    for (auto& entry : jobEntries) {
-        if (!entry || entry->done)
-            continue;
-        jobOutcome.itemNotDone(entry->error);
-        if (entry->fileId >= 0 && photosDownloader)
-            partialFiles.push_back(photosDownloader->GetFileInfo(entry->fileId, pxhl::FileInfoFinalPath));
-    }
-    jobEntries.clear();
+    endJobEntries(photosDownloader);
     zipQueue.clear();
-    for (const std::wstring& path : partialFiles)
-        deletePartialFile(path);
     if (!zipStagingFolder.empty()) {
         deleteFolderFiles(zipStagingFolder);
         RemoveDirectoryW(makeLongPath(zipStagingFolder).c_str());

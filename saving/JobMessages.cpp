@@ -9,6 +9,10 @@ std::wstring withReason(std::wstring text, DWORD error) {
     return text;
 }
 
+std::wstring photoCount(int32_t count) {
+    return count == 1 ? L"1 photo" : std::to_wstring(count) + L" photos";
+}
+
 }  // namespace
 
 std::wstring systemErrorText(DWORD error) {
@@ -29,8 +33,7 @@ std::wstring systemErrorText(DWORD error) {
 }
 
 std::wstring notSavedMessage(int32_t count, const std::wstring& folder, DWORD error) {
-    const std::wstring photos = count == 1 ? L"1 photo" : std::to_wstring(count) + L" photos";
-    return withReason(photos + L" could not be saved to \"" + folder + L"\".", error);
+    return withReason(photoCount(count) + L" could not be saved to \"" + folder + L"\".", error);
 }
 
 std::wstring zipNotWrittenMessage(const std::wstring& zipPath, DWORD error) {
@@ -43,4 +46,8 @@ std::wstring printerUnusableMessage(const std::wstring& printer, DWORD error) {
 
 std::wstring notPrintedMessage() {
     return L"The photos could not be printed.";
+}
+
+std::wstring notPrintedMessage(int32_t count, DWORD error) {
+    return withReason(photoCount(count) + L" could not be printed.", error);
 }

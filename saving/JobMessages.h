@@ -21,3 +21,6 @@ std::wstring printerUnusableMessage(const std::wstring& printer, DWORD error);
 
 // "The photos could not be printed."
 std::wstring notPrintedMessage();
+
+// "1 photo could not be printed." or "<count> photos ...", then the reason.
+std::wstring notPrintedMessage(int32_t count, DWORD error);

@@ -27,8 +27,12 @@ std::wstring jobEndMessage(const JobOutcome& outcome) {
         return zipNotWrittenMessage(outcome.target, outcome.archiveError);
     if (outcome.stoppedByUser || outcome.failureShown)
         return std::wstring();
-    if (outcome.kind == JobOutcome::Kind::print)
-        return outcome.printerFailed || outcome.notDone > 0 ? notPrintedMessage() : std::wstring();
+    if (outcome.kind == JobOutcome::Kind::print) {
+        // The printer refused, or no item could be printed: no page came out.
+        if (outcome.printerFailed || (outcome.notDone > 0 && outcome.done == 0))
+            return notPrintedMessage();
+        return outcome.notDone > 0 ? notPrintedMessage(outcome.notDone, outcome.reason) : std::wstring();
+    }
     if (outcome.notDone > 0)
         return notSavedMessage(outcome.notDone, outcome.target, outcome.reason);
     return std::wstring();

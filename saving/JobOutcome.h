@@ -17,6 +17,7 @@ struct JobOutcome {
     bool printerFailed = false;  // the printer refused a document or a page
     bool stoppedByUser = false;  // the stop button, or closing: the user knows, nothing is said
     bool failureShown = false;   // a download failure was told while the job ran
+    int32_t done = 0;            // items saved (printed)
 
     // One item more that could not be saved (printed); why, when known.
     void itemNotDone(DWORD why);

@@ -18,7 +18,8 @@ public:
     void setInputClosed(bool closed);
     // Drops every queued path and the discard (job start and end).
     void clear();
-    // The job failed: the archive being written is not to take the zip file's place.
+    // The job failed: the archive being written is not to take the zip file's place. Before the
+    // input is closed: the writer decides once it is.
     void discard();
 
     bool isInputClosed();

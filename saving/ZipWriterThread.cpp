@@ -39,6 +39,15 @@ void writeArchive(const ZipPhotosParams& params, const std::wstring& partPath, Z
     result.error = archive.error();
 }
 
+// Whether the archive may take the zip file's place. A stop ends the archiving but not the job: a
+// job that fails may raise its stop before it discards the archive, but it always discards before
+// it closes the input (its copies and downloads have ended by then), so the answer waits for that.
+bool keepArchive(ZipQueue& queue) {
+    while (!queue.isInputClosed())
+        waitForEither(queue.readyEvent(), nullptr, kWaitMs);
+    return !queue.isDiscarded();
+}
+
 }  // namespace
 
 DWORD WINAPI zipPhotosThreadProc(LPVOID parameter) {
@@ -60,17 +69,18 @@ DWORD WINAPI zipPhotosThreadProc(LPVOID parameter) {
         // Out of memory part way: the archive is incomplete.
         result->error = ERROR_NOT_ENOUGH_MEMORY;
     }
-    if (created && result->error == 0 && !params->queue->isDiscarded() &&
+    // Nothing more is archived: the staged files can go.
+    if (!params->stagingFolder.empty()) {
+        deleteFolderFiles(params->stagingFolder);
+        RemoveDirectoryW(makeLongPath(params->stagingFolder).c_str());
+    }
+    if (created && result->error == 0 && keepArchive(*params->queue) &&
         !MoveFileExW(partPath.c_str(), makeLongPath(params->zipPath).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         const DWORD error = GetLastError();
         result->error = error ? error : ERROR_WRITE_FAULT;
     }
     if (created)
         DeleteFileW(partPath.c_str());
-    if (!params->stagingFolder.empty()) {
-        deleteFolderFiles(params->stagingFolder);
-        RemoveDirectoryW(makeLongPath(params->stagingFolder).c_str());
-    }
     postFinalRecord(params->window, WM_ZIP_PROGRESS, std::move(result));
     if (params->thread)
         CloseHandle(params->thread);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "program/SavingSupport.h"
+#include "saving/PrintedPages.h"
 #include "saving/UnixTools.h"
 #include "support/RealInput.h"
 #include "support/TestPrinter.h"
@@ -485,9 +486,10 @@ TEST_F(Saving, ItemsWhoseAddressesEndAlikeAreEachSavedUnderANameOfTheirOwn) {
 }
 
 // Items whose full-size address is no address: a save that can queue none of them says so at once
-// and never shows 100%. A printer taken away while its dialog is open is named, with the system's
+// and never shows 100%; a print of them and the one that has an address prints that one's page
+// and counts the others. A printer taken away while its dialog is open is named, with the system's
 // reason, and nothing is fetched.
-TEST_F(Saving, NothingQueuedAndAPrinterGoneAreEachSaid) {
+TEST_F(Saving, NothingQueuedSomeNotPrintedAndAPrinterGoneAreEachSaid) {
     const std::string postscript = unixPath(temp.path() + L"print.ps");
     TestPrinter printer(std::wstring(postscript.begin(), postscript.end()));
     ASSERT_TRUE(printer.installed());
@@ -504,6 +506,20 @@ TEST_F(Saving, NothingQueuedAndAPrinterGoneAreEachSaid) {
         << narrow(notSaved);
     EXPECT_EQ(filesIn(folder), std::vector<std::wstring>{});
 
+    session.clickTiles({2});
+    session.clickJobButton(JobButton::print);
+    const HWND printDialog = session.program().waitForMessageBox(15000);
+    ASSERT_TRUE(printDialog);
+    SavingSession::pressButton(printDialog, IDOK);
+    const std::wstring notPrinted = session.answerBox(IDOK, kJobMs);
+    EXPECT_NE(notPrinted.find(L"Pixhaul: 2 photos could not be printed."), std::wstring::npos)
+        << narrow(notPrinted);
+    const std::wstring picture = temp.path() + L"picture.jpg";
+    testsupport::writeFileBytes(
+        picture, testsupport::httpExchange(session.site().imagePort(), "GET", "/cdn/unqueued/s/2323_1.jpg"));
+    EXPECT_EQ(renderPrintedJob(temp.path() + L"print.ps", 50, L"program-print-some", {picture}).order(), "0");
+
+    ASSERT_TRUE(session.site().reset());
     session.clickJobButton(JobButton::print);
     const HWND dialog = session.program().waitForMessageBox(15000);
     ASSERT_TRUE(dialog);

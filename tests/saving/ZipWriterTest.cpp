@@ -147,6 +147,7 @@ TEST_F(ZipWriterTest, StopLeavesAClosedArchiveOfWholeEntries) {
     startThread(std::make_unique<ZipPhotosParams>(4, sink_.handle(), zipPath, staging_, &queue_, &stopFlag_));
     ASSERT_TRUE(sink_.waitFor([&] { return !sink_.zip.empty(); }));
     stopFlag_.set(true);
+    queue_.setInputClosed(true);  // as the job does once its downloads have ended
 
     const ZipArchiveMessageInfo* last = finalRecord();
     ASSERT_TRUE(last);
@@ -154,6 +155,24 @@ TEST_F(ZipWriterTest, StopLeavesAClosedArchiveOfWholeEntries) {
     EXPECT_LT(shareSum(), 40.0);
     EXPECT_EQ(GetFileAttributesW(staging_.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(checkArchive(zipPath, reference_, "subset"), "OK");
+}
+
+// A job that fails may raise its stop before it discards the archive. The writer is let obey the
+// stop first (its staging folder is gone): the old zip file stays, with nothing beside it.
+TEST_F(ZipWriterTest, AFailureToldAfterTheStopLeavesTheOldArchive) {
+    const std::wstring zipPath = folder_.file(L"old.zip");
+    ASSERT_TRUE(testsupport::writeFileBytes(zipPath, "an old archive"));
+    queue_.queue(stage(L"alice_1.jpg", 1000));
+    queue_.setInputClosed(false);
+    startThread(std::make_unique<ZipPhotosParams>(6, sink_.handle(), zipPath, staging_, &queue_, &stopFlag_));
+    ASSERT_TRUE(sink_.waitFor([&] { return !sink_.zip.empty(); }));
+    stopFlag_.set(true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !fileExists(staging_); }, 60000));
+    queue_.discard();
+    queue_.setInputClosed(true);
+    ASSERT_TRUE(finalRecord());
+    EXPECT_EQ(testsupport::readFileBytes(zipPath), "an old archive");
+    EXPECT_EQ(filesIn(folder_.path(), L"*.tmp"), std::vector<std::wstring>{});
 }
 
 TEST_F(ZipWriterTest, ArchiveThatCannotBeCreatedEndsTheThreadWithItsError) {
