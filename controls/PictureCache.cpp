@@ -77,20 +77,28 @@ void PictureCache::Draw(HDC dc, Gdiplus::Bitmap* picture, int width, int height,
 }
 
 bool PictureCache::DrawCopy(HDC dc, int width, int height) {
-    if (!dc || !valid_ || bitmap_->Width() != width || bitmap_->Height() != height)
+    if (!dc || !valid_ || width <= 0 || height <= 0)
         return false;
     // The rendering stays selected in a memory context of its own: selecting it into a shared
     // one and back on every paint costs more under Wine than the copy itself.
     HDC source = bitmap_->Canvas()->Handle();
     if (!source)
         return true;
-    if (opaque_) {
-        BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY);
-        return true;
+    const int sourceWidth = bitmap_->Width();
+    const int sourceHeight = bitmap_->Height();
+    if (!opaque_) {
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        return AlphaBlend(dc, 0, 0, width, height, source, 0, 0, sourceWidth, sourceHeight, blend) != FALSE;
     }
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(dc, 0, 0, width, height, source, 0, 0, width, height, blend);
-    return true;
+    if (sourceWidth == width && sourceHeight == height)
+        return BitBlt(dc, 0, 0, width, height, source, 0, 0, SRCCOPY) != FALSE;
+    // Only until the rendering of the new size comes: the cheapest stretch will do.
+    const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
+    const bool drawn =
+        StretchBlt(dc, 0, 0, width, height, source, 0, 0, sourceWidth, sourceHeight, SRCCOPY) != FALSE;
+    if (oldMode)
+        SetStretchBltMode(dc, oldMode);
+    return drawn;
 }
 
 }  // namespace controls

@@ -31,7 +31,8 @@ public:
                        bool& opaque);
     // Takes such a rendering of the picture: a Draw at its size copies it without rendering.
     void Adopt(std::unique_ptr<gui::TBitmap> rendering, bool opaque);
-    // Draws the rendering there is, without its picture; false when there is none of that size.
+    // Draws the rendering there is, without its picture, at width x height: stretched when it was
+    // made at another size (a stand-in until one of the new size comes); false when there is none.
     bool DrawCopy(HDC dc, int width, int height);
 
 private:

@@ -206,7 +206,7 @@ void PhotoImage::Paint() {
     HDC dc = Canvas()->Handle();
     if (picture_) {
         drawPhoto(dc);
-    } else if (!scaled_.DrawCopy(dc, Width(), Height())) {
+    } else if (!scaled_.DrawCopy(dc, Width(), Height())) {  // stretched while the size is new
         // The grid's fill leaves every tile out: a tile without a picture paints its own ground,
         // or the pixels of whatever was there before stay.
         Canvas()->Brush()->SetColor(static_cast<gui::TColor>(formlayout::kFrameGreyColor));

@@ -30,7 +30,8 @@ public:
     // Takes the picture file (an empty path drops the picture); nothing when the path is the
     // current one. The file is decoded and scaled off the GUI thread once the control needs it
     // (it paints, or rebuildScaledBitmap is called); until the picture arrives, and when the file
-    // does not decode, the control paints its own ground.
+    // does not decode, the control paints its own ground. After a change of size the copy at the
+    // old size shows stretched until the one at the new size arrives.
     void loadPhoto(const std::wstring& path);
     const std::wstring& path() const { return path_; }
     // The picture is there at the control's size (decoded, or only its copy at that size).

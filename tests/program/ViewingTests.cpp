@@ -1,12 +1,14 @@
 // Viewing alice's grid in Pixhaul.exe with real input, read back from the screen: the caption
 // search typed into its box, selection by clicks, Shift-clicks, the toolbar and Ctrl+A, and the
-// mouse wheel over the grid; wide and tall pictures in the full-size view.
+// mouse wheel over the grid, the size slider; wide and tall pictures in the full-size view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "mainwindow/FormLayout.h"
 #include "program/InfoMenu.h"
 #include "program/MainRoadSupport.h"
 #include "program/ViewingGrid.h"
@@ -341,6 +343,36 @@ TEST_F(Viewing, ClicksShiftClicksCtrlAAndTheWheelSelectAndScroll) {
     const std::vector<ShownTile> last = readGrid(grid);
     EXPECT_EQ(selectedNumbers(last), numbersOf(last));
     session.saveScreenshot(L"viewing-selected-end.png");
+}
+
+// The size slider dragged towards bigger tiles: the screen read after every step shows each tile's
+// picture (scaled from the copy it had until the new one is decoded), never the blank tile ground.
+TEST_F(Viewing, TilesKeepTheirPicturesWhileTheSizeSliderMoves) {
+    namespace L = formlayout;
+    RECT client{}, area{};
+    GetClientRect(window, &client);
+    GetWindowRect(grid, &area);
+    const auto blankPixels = [&] {
+        return testsupport::ScreenCapture(area).count(
+            RECT{0, 0, area.right - area.left, area.bottom - area.top},
+            static_cast<COLORREF>(L::kFrameGreyColor), 2);
+    };
+    ASSERT_EQ(blankPixels(), 0);
+    const int trackLeft = client.right - 2 * L::kFrame - L::kSliderRightSpace - L::kSliderTrackWidth;
+    const POINT knob = programtest::windowPoint(window, L::kFrame + trackLeft + L::kSliderTrackWidth / 2,
+                                                L::kFrame + L::kTopPanelHeight + L::kToolbarHeight / 2);
+    LONG side = firstPhoto().right - firstPhoto().left;
+    int blank = 0, grown = 0;
+    session.program().drag(knob, POINT{knob.x + 64, knob.y}, [&](int, int) {
+        blank = std::max(blank, blankPixels());
+        const RECT first = firstPhotoNow();
+        if (first.right - first.left <= side)
+            return false;
+        side = first.right - first.left;
+        return ++grown > 0;
+    });
+    EXPECT_EQ(blank, 0);
+    EXPECT_EQ(grown, 4);
 }
 
 TEST_F(Viewing, KeysStepThroughASearchInTheView) {
