@@ -75,19 +75,22 @@ int CALLBACK browseCallback(HWND dialog, UINT message, LPARAM parameter, LPARAM 
         followDialogGeometry(dialog, folderDialogGeometry);
         selectStartFolder(dialog, *session);
         break;
-    case BFFM_SELCHANGED:
+    case BFFM_SELCHANGED: {
         session->selected.reset(parameter != 0 ? ILClone(reinterpret_cast<PCIDLIST_ABSOLUTE>(parameter))
                                                : nullptr);
-        if (!caller->excludedFolder.empty()) {
-            const std::wstring selected = chosenFolderPath(
-                caller->owner, pathFromItemList(reinterpret_cast<PCIDLIST_ABSOLUTE>(parameter)));
-            const LPARAM enable = compareStrings(selected, caller->excludedFolder, false) == 0 ? 0 : 1;
-            SendMessageW(dialog, BFFM_ENABLEOK, 0, enable);
-            // Some shells set the button's state again after this notification; the posted copy
-            // is handled after that, and posts keep their order as the selection moves on.
-            PostMessageW(dialog, BFFM_ENABLEOK, 0, enable);
-        }
+        // Only a folder on a disk can be confirmed: a place of the shell without a path (My Computer,
+        // the printers) would give the caller no folder, and the excluded folder may not be chosen.
+        const std::wstring selected =
+            chosenFolderPath(caller->owner, pathFromItemList(reinterpret_cast<PCIDLIST_ABSOLUTE>(parameter)));
+        const bool excluded =
+            !caller->excludedFolder.empty() && compareStrings(selected, caller->excludedFolder, false) == 0;
+        const LPARAM enable = !selected.empty() && !excluded ? 1 : 0;
+        SendMessageW(dialog, BFFM_ENABLEOK, 0, enable);
+        // Some shells set the button's state again after this notification; the posted copy is
+        // handled after that, and posts keep their order as the selection moves on.
+        PostMessageW(dialog, BFFM_ENABLEOK, 0, enable);
         break;
+    }
     default:
         break;
     }

@@ -28,7 +28,8 @@ public:
     bool secondGeometry = true;
     // The initial selection in, the chosen folder out.
     std::wstring folder;
-    // A folder that may not be chosen (OK is disabled while it is selected); empty for none.
+    // A folder that may not be chosen (OK is disabled while it is selected, as it is for a place
+    // that is no folder on a disk); empty for none.
     std::wstring excludedFolder;
     bool showEditBox = true;
     bool allowNewFolder = true;

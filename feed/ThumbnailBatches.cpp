@@ -10,6 +10,7 @@ void ThumbnailBatches::start(int32_t generation, ThumbnailDownloader* downloader
     visibleCursor_ = 0;
     batchRunning_ = false;
     ended_ = false;
+    stopped_ = false;
     mediaCount_ = 0;
     done_ = 0;
     doneSnapshot_ = 0;
@@ -58,7 +59,7 @@ void ThumbnailBatches::queueBatch(bool resetIdlePasses) {
     }
     ended_ = false;
     batchRunning_ = true;
-    if (loadStopped(host_.feedLoadState())) {
+    if (stopped_) {
         return;  // resume downloads what is queued
     }
     // The control completes a run of an empty list at once and successfully: such a run would
@@ -104,7 +105,7 @@ void ThumbnailBatches::runDone(int32_t generation, bool result) {
         return;
     }
     const long error = downloader_->lastError();
-    if (error == pxhl::ErrStopped && loadStopped(host_.feedLoadState())) {
+    if (error == pxhl::ErrStopped && stopped_) {
         batchRunning_ = true;  // no batch is queued until the stopped one has run again
         return;
     }
@@ -120,12 +121,14 @@ void ThumbnailBatches::retryTimerFired() {
 }
 
 void ThumbnailBatches::stop() {
+    stopped_ = true;
     if (downloader_ != nullptr) {
         downloader_->stopDownload();
     }
 }
 
 bool ThumbnailBatches::resume() {
+    stopped_ = false;
     if (downloader_ == nullptr) {
         return false;
     }

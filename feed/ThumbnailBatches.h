@@ -62,8 +62,7 @@ public:
     // The grid shows the changed visible list without moving the scroll position.
     virtual void visibleListGrew() = 0;
     virtual void setProgress(double fraction) = 0;
-    // Where the load stands: while pages may come the batches wait for their photos, while it is
-    // stopped they download nothing.
+    // Where the load stands: while pages may come the batches wait for their photos.
     virtual LoadState feedLoadState() = 0;
     // The retry pass is due after kThumbnailRetryIntervalMs; the timer calls retryTimerFired.
     virtual void startRetryTimer() = 0;
@@ -96,10 +95,11 @@ public:
     void runDone(int32_t generation, bool result);
     void retryTimerFired();
 
-    // The user stopped the load (the host's state says so first): the running batch is stopped.
+    // The user stopped the load: the running batch is stopped, and nothing is downloaded until
+    // resume or the next load, whatever ends the load's pages meanwhile.
     void stop();
-    // The user resumed (the host's state runs again): the stopped batch goes on, or the next one
-    // starts. True when a download started.
+    // The user resumed: the stopped batch goes on, or the next one starts. True when a download
+    // started.
     bool resume();
 
     // For the search, which lists the photos up to the visible cursor that did not fail, and for
@@ -140,7 +140,8 @@ private:
     size_t thumbnailCursor_ = 0;
     size_t visibleCursor_ = 0;
     bool batchRunning_ = false;
-    bool ended_ = false;  // told the host; nothing more until new photos are queued
+    bool ended_ = false;    // told the host; nothing more until new photos are queued
+    bool stopped_ = false;  // by the user, until resume
     int32_t mediaCount_ = 0;
     int32_t done_ = 0;
     int32_t doneSnapshot_ = 0;

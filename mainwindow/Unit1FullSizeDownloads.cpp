@@ -66,6 +66,15 @@ void gaveUpFullSize(TForm1& form, Photo& photo, const std::wstring& text) {
         form.goOnFromFullSize(photo, true);
 }
 
+// The item's download could not even start. The item on show says why; one fetched ahead says
+// nothing, and says it when the user opens it (its download is asked for again then).
+void refusedFullSize(TForm1& form, Photo& photo, const std::wstring& text) {
+    if (form.fullSizePhoto() == &photo)
+        gaveUpFullSize(form, photo, text);
+    else
+        giveUpFullSize(form, photo);
+}
+
 }  // namespace
 
 void TForm1::requestFullSizeImage(Photo* photo) {
@@ -75,7 +84,7 @@ void TForm1::requestFullSizeImage(Photo* photo) {
     try {
         control = acquireDownloader(this);
     } catch (const gui::Exception& error) {
-        gaveUpFullSize(*this, *photo, error.Message());
+        refusedFullSize(*this, *photo, error.Message());
         return;
     }
     photo->fullSizeDownloader = control;
@@ -95,7 +104,7 @@ void TForm1::requestFullSizeImage(Photo* photo) {
     const long fileId = control->AddPlainFile(photo->standardResolutionUrl, savePath);
     photo->fullSizeRetryCount = 0;
     if (fileId < 0) {
-        gaveUpFullSize(*this, *photo, kServerIssues);
+        refusedFullSize(*this, *photo, kServerIssues);
         return;
     }
     photo->fullSizeFileId = static_cast<int>(fileId);

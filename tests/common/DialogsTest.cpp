@@ -422,19 +422,33 @@ TEST_F(FolderDialog, OpensAtStartFolderAndEachGeometryWhereLeft) {
     EXPECT_EQ(width(opened.rect), width(other.rect));
     EXPECT_EQ(height(opened.rect), height(other.rect));
 
-    // The first geometry again: where it was left; confirmed on the start folder.
+    // The first geometry again: where it was left. A place that is no folder on a disk cannot be
+    // confirmed; the start folder, selected again, is.
     first.folder = target;
     Seen reopened;
+    Seen offTheDisk;
     ASSERT_TRUE(answered(
         first,
         [&](HWND window) {
             reopened.rect = windowRect(window);
             reopened.folder = selectedFolderNames(window);
+            PIDLIST_ABSOLUTE computer = nullptr;
+            if (SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer))) {
+                SendMessageW(window, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(computer));
+                syncWithDialog(window);
+                CoTaskMemFree(computer);
+            }
+            offTheDisk.folder = selectedFolderNames(window);
+            offTheDisk.okEnabled = okEnabled(window);
+            SendMessageW(window, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(target.c_str()));
+            syncWithDialog(window);
             pressDialogButton(window, IDOK);
         },
         result));
     expectRect(moved, reopened.rect);
     EXPECT_EQ(expectedNames, reopened.folder);
+    EXPECT_EQ(L"Desktop\\My Computer", offTheDisk.folder);
+    EXPECT_FALSE(offTheDisk.okEnabled);
     EXPECT_TRUE(result);
     EXPECT_EQ(0, lstrcmpiW(target.c_str(), first.folder.c_str())) << testing::PrintToString(first.folder);
 

@@ -246,14 +246,14 @@ TEST_F(FullSizeWindow, ADownloadRefusedAtOnceSaysSoAndTheSlideshowMovesOn) {
     EXPECT_FALSE(form()->fullSizeImage->isLoading());
     form()->hideFullSize(true);
 
-    // Started on the first item, the slideshow reaches it, says so, and goes on to the next.
+    // Started on the first item, the slideshow reaches it, says so once (not when fetching it
+    // ahead beside the first), and goes on to the next.
     form()->fastSlideshowMenuItem->SetChecked(true);
     form()->applySlideshowInterval();
     form()->slideShowImageButtonBtnClick(nullptr);
     EXPECT_TRUE(pumpUntil([&] { return shows(form(), form()->visiblePhotos[2]); }, 30000));
     EXPECT_TRUE(form()->slideshowRunning);
-    for (const std::wstring& text : boxes.texts())
-        EXPECT_EQ(text, serverIssues);
+    EXPECT_EQ(boxes.texts(), std::vector<std::wstring>(2, serverIssues));
     form()->hideFullSize(true);
 }
 

@@ -125,6 +125,38 @@ TEST_F(WindowProcedure, NextPageThatCannotBeQueuedEndsThePages) {
     EXPECT_EQ(form()->userNameImageButton->Tag(), 0);
 }
 
+// The user stops while a failed thumbnail waits for its retry pass, and the page failure that was
+// queued before the Stop ends the pages after it: nothing is fetched until the user asks again.
+TEST_F(WindowProcedure, AStopHoldsThroughAPageFailureQueuedBeforeIt) {
+    formtest::MessageBoxWatcher boxes;
+    formtest::loadTyped(form(), L"halfbroken");
+    ASSERT_TRUE(formtest::pumpUntil(
+        [&] {
+            return !form()->lastPageSuffix.empty() && form()->thumbnailsDownloaderErrorRetryTimer->Enabled();
+        },
+        10000));
+    // The test makes the due pass itself, after the Stop; a thumbnail asked for now is held back.
+    form()->thumbnailsDownloaderErrorRetryTimer->SetEnabled(false);
+    ASSERT_TRUE(formtest::serviceSite().setMode("thumb_delay_ms=60000"));
+    // The second page's next failure is its last; the Stop is handled just before it.
+    form()->pageRetryCount = 6;
+    gui::TPxhl* pages = form()->pageDownloader;
+    const gui::TPxhlDownloadCompleteEvent pageDone = pages->OnDownloadComplete;
+    pages->OnDownloadComplete = [this, pageDone](gui::TObject* sender, bool result) {
+        if (!result && form()->userNameImageButton->Tag() == 1)
+            form()->userNameImageButtonBtnClick(nullptr);
+        pageDone(sender, result);
+    };
+    ASSERT_TRUE(formtest::pumpUntil([&] { return !boxes.texts().empty(); }, 10000));
+    EXPECT_EQ(boxes.texts()[0], L"There are some temporary server issues. Please try again.");
+    EXPECT_EQ(form()->userNameImageButton->Tag(), 0);
+    // The control changes its list only while it downloads nothing.
+    gui::TPxhl* thumbnails = form()->thumbnailsDownloader;
+    EXPECT_TRUE(thumbnails->RemoveFile(-1));
+    form()->thumbnailsDownloaderErrorRetryTimerTimer(nullptr);
+    EXPECT_TRUE(thumbnails->RemoveFile(-1));
+}
+
 TEST_F(WindowProcedure, JobRecordsAreCheckedAndZipProgressIsThrottled) {
     sendPhoto(startLoad(L"alice", 1), L"1.jpg");
     form()->photos[0]->inUseByJob = 1;

@@ -345,6 +345,8 @@ def make_users():
         User("lastkey", 6106, 7, seed=7),
         User("flaky", 7007, 25, seed=25, flaky={"profile": 2, "page2": 3}),
         User("halfway", 7107, 25, seed=25, flaky={"page2": 1000}),
+        # halfway's pages, and one thumbnail of the first page that the server keeps failing
+        User("halfbroken", 7207, 25, seed=25, flaky={"page2": 1000}, thumb_status={24: 500}),
         User("badfeed", 8008, 10, seed=10, feed="invalid"),
         User("loop", 9009, 30, seed=30, feed="ignore_max_id"),
         User("refused", 1101, 6, seed=6, thumb_status={5: 403, 3: 403, 2: 500}),
