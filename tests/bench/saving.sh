@@ -78,15 +78,21 @@ address_paths <"$work/window/urls.txt" >"$work/paths.txt"
 measure_wine "Winsock loop under Wine" "$BUILD_DIR/tests/bench/RawWinsockBench.exe" "$(served images)" \
   "$(windows_path "$work/winsock")" "@$(windows_path "$work/paths.txt")" 6 | tee -a "$work/curl.txt"
 # The control alone, without the window (a host that only waits for the run's end), the same requests:
-# what of the window's time is the control's.
+# what of the window's time is the control's. By address and by name, one run of each in turn, RUNS
+# times (default 3), so that both meet the same load; the comparisons take the best of each.
 mkdir "$work/control"
-measure_wine "control alone, no window" "$BUILD_DIR/tests/bench/DownloadEngineBench.exe" "$(served images)" \
-  "$(windows_path "$work/control")" list "$(windows_path "$work/paths.txt")" 6 | tee -a "$work/curl.txt"
-rm -rf "$work/control"/*
-measure_wine "control alone, by name" "$BUILD_DIR/tests/bench/DownloadEngineBench.exe" "localhost:$(served images)" \
-  "$(windows_path "$work/control")" list "$(windows_path "$work/paths.txt")" 6 | tee -a "$work/curl.txt"
-# The window's seconds over curl's, aria2c's and the Winsock loop's.
-seconds_of() { sed -n "s/^$1 .* files *\([0-9.]*\) s .*/\1/p" "$2"; }
+# control_alone WHAT SERVER: one run of the control against SERVER (a port of 127.0.0.1, or name:port).
+control_alone() {
+  rm -rf "$work/control"/*
+  measure_wine "control alone, $1" "$BUILD_DIR/tests/bench/DownloadEngineBench.exe" "$2" \
+    "$(windows_path "$work/control")" list "$(windows_path "$work/paths.txt")" 6
+}
+for _ in $(seq "${RUNS:-3}"); do
+  control_alone "no window" "$(served images)"
+  control_alone "by name" "localhost:$(served images)"
+done | tee -a "$work/curl.txt"
+# The window's seconds over curl's, aria2c's and the Winsock loop's (the best line of a name).
+seconds_of() { sed -n "s/^$1 .* files *\([0-9.]*\) s .*/\1/p" "$2" | sort -n | head -1; }
 curl_seconds=$(seconds_of "curl, 6 at a time" "$work/curl.txt")
 aria_seconds=$(seconds_of "aria2c, 6 at a time" "$work/curl.txt")
 paced_seconds=$(seconds_of "curl, its own pacing" "$work/curl.txt")
