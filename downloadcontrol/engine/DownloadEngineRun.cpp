@@ -156,6 +156,7 @@ bool DownloadEngine::beginRun(double progress) {
         runningFiles_.clear();
     }
     errors_.setStopRequest(false);
+    context_.hostLookups = std::make_shared<HostLookupCache>();
     listPrepared_ = true;
     runEnded_ = false;
     runFailure_ = ErrNone;

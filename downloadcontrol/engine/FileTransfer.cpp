@@ -252,8 +252,9 @@ void FileTransfer::transfer() {
         item_.fail(errors_.error());
         return;
     }
-    std::unique_ptr<DownloadClient> client = context_.clients->makeClient(
-        item_, settings_.connectionTimeout, settings_.receiveBufferSize, context_.errors);
+    std::unique_ptr<DownloadClient> client =
+        context_.clients->makeClient(item_, settings_.connectionTimeout, settings_.receiveBufferSize,
+                                     context_.errors, context_.hostLookups.get());
     if (!client) {
         context_.errors.setError(ErrConnect);
         item_.fail(ErrConnect);
@@ -436,8 +437,9 @@ void SegmentTransfer::run() {
 }
 
 void SegmentTransfer::transfer() {
-    std::unique_ptr<DownloadClient> client = context_.clients->makeClient(
-        item_, settings_.connectionTimeout, settings_.receiveBufferSize, context_.errors);
+    std::unique_ptr<DownloadClient> client =
+        context_.clients->makeClient(item_, settings_.connectionTimeout, settings_.receiveBufferSize,
+                                     context_.errors, context_.hostLookups.get());
     if (!client) {
         context_.errors.setError(ErrConnect);
         item_.fail(ErrConnect);

@@ -143,8 +143,9 @@ void SizeQuery::run() {
 }
 
 void SizeQuery::query() {
-    std::unique_ptr<DownloadClient> client =
-        clients_.makeClient(*item_, settings_.connectionTimeout, settings_.receiveBufferSize, errors_);
+    // A query is no part of a run: its client looks its names up itself.
+    std::unique_ptr<DownloadClient> client = clients_.makeClient(
+        *item_, settings_.connectionTimeout, settings_.receiveBufferSize, errors_, nullptr);
     if (!client) {
         fail(ErrConnect);
         return;
@@ -198,7 +199,7 @@ void SizeQuery::query() {
             }
             client->close();
             client = clients_.makeClient(*item_, settings_.connectionTimeout, settings_.receiveBufferSize,
-                                         errors_);
+                                         errors_, nullptr);
             if (!client) {
                 fail(ErrConnect);
                 return;

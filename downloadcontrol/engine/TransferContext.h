@@ -1,11 +1,13 @@
 #pragma once
 // What the worker threads of one control share with it while a run goes on: the error holder and its
 // stop request, the control lock, the positioned writer, the notification window, the stop event, the
-// client factory and the list of files whose threads run. The control outlives every worker thread.
+// client factory, the list of files whose threads run and the run's host lookups. The control outlives
+// every worker thread.
 #include <winsock2.h>
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "downloadcontrol/CriticalSection.h"
@@ -24,9 +26,12 @@ struct TransferContext {
     HANDLE stopEvent;
     DownloadClientFactory* clients;       // replaced only while no run is under way
     std::vector<DownloadItem*>& running;  // under the control lock
+    // The host names looked up in this run, a new set for each run (a host's address may change between
+    // runs); each transfer holds its run's.
+    std::shared_ptr<HostLookupCache> hostLookups{};
 
     // The same context with a transfer's own error holder in place of the control's.
     TransferContext withErrors(LastErrorHolder& own) const {
-        return TransferContext{own, controlLock, writer, window, stopEvent, clients, running};
+        return TransferContext{own, controlLock, writer, window, stopEvent, clients, running, hostLookups};
     }
 };

@@ -23,11 +23,11 @@ bool HostLookup::systemResolver(const char* name, in_addr& address) {
 }
 
 HostLookup::HostLookup(const std::string& name, Resolver resolver)
-    : name_(name), resolver_(resolver), ended_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    : name_(name), resolver_(resolver), endedEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
 std::shared_ptr<HostLookup> HostLookup::start(const std::string& name, Resolver resolver) {
     auto lookup = std::make_shared<HostLookup>(name, resolver);
-    if (!lookup->ended_.valid()) {
+    if (!lookup->endedEvent_.valid()) {
         return nullptr;
     }
     auto args = std::make_unique<LookupThreadArgs>();
@@ -51,7 +51,8 @@ DWORD WINAPI HostLookup::run(void* parameter) {
         std::unique_ptr<LookupThreadArgs> args(static_cast<LookupThreadArgs*>(parameter));
         HostLookup& lookup = *args->lookup;
         lookup.resolved_ = lookup.resolver_(lookup.name_.c_str(), lookup.address_);
-        SetEvent(lookup.ended_.get());
+        lookup.ended_.store(true, std::memory_order_release);
+        SetEvent(lookup.endedEvent_.get());
         module = args->module;
     }
     if (module) {
@@ -61,5 +62,5 @@ DWORD WINAPI HostLookup::run(void* parameter) {
 }
 
 bool HostLookup::wait(DWORD milliseconds) const {
-    return WaitForSingleObject(ended_.get(), milliseconds) == WAIT_OBJECT_0;
+    return ended() || WaitForSingleObject(endedEvent_.get(), milliseconds) == WAIT_OBJECT_0;
 }

@@ -6,6 +6,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,8 @@ public:
 
     // True once the lookup has ended, waiting at most `milliseconds` for it.
     bool wait(DWORD milliseconds) const;
+    // True once the lookup has ended, without a wait (nor a call to the system).
+    bool ended() const { return ended_.load(std::memory_order_acquire); }
     // After the end: whether the name was resolved, and its address.
     bool resolved() const { return resolved_; }
     in_addr address() const { return address_; }
@@ -34,7 +37,8 @@ private:
 
     const std::string name_;
     const Resolver resolver_;
-    ScopedHandle ended_;  // set by the thread once the outcome below is written
+    ScopedHandle endedEvent_;         // set by the thread once the outcome below is written
+    std::atomic<bool> ended_{false};  // the same, for those who only look
     bool resolved_ = false;
     in_addr address_{};
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "downloadcontrol/ControlUtilities.h"
+#include "downloadcontrol/net/HostLookupCache.h"
 #include "downloadcontrol/net/NetResult.h"
 
 namespace {
@@ -142,7 +143,8 @@ int ProtocolClient::connect(int port, const char* host, int waitSeconds, int fam
 
 int ProtocolClient::lookUpHost(const std::string& name, in_addr& address) {
     const HostLookup::Resolver resolver = hostResolver();
-    const std::shared_ptr<HostLookup> lookup = HostLookup::start(name, resolver);
+    const std::shared_ptr<HostLookup> lookup =
+        hostLookups_ ? hostLookups_->lookUp(name, resolver) : HostLookup::start(name, resolver);
     if (!lookup) {
         // Without a thread of its own the lookup runs here; a stop then waits for it.
         return resolver(name.c_str(), address) ? NetOk : NetHostNotResolved;

@@ -13,6 +13,8 @@
 
 #include "downloadcontrol/net/HostLookup.h"
 
+class HostLookupCache;
+
 class ProtocolClient : public SocketConnection {
 public:
     ProtocolClient();
@@ -63,6 +65,9 @@ public:
     void setTarget(const char* host, int port);
     void setProxy(const char* host, int port);
     void setDeferTls(bool defer) { deferTls_ = defer; }
+    // Host names are looked up through `lookups` (which must outlive the client), shared with the other
+    // clients of a run; without it each connect looks its name up itself.
+    void shareHostLookups(HostLookupCache* lookups) { hostLookups_ = lookups; }
 
     SOCKET socketHandle() const { return socket_; }
     bool isConnected() const { return socket_ != INVALID_SOCKET; }
@@ -101,6 +106,7 @@ protected:
     int targetPort_ = 0;
     std::string proxyHost_;
     int proxyPort_ = 0;
+    HostLookupCache* hostLookups_ = nullptr;
 
 private:
     // Waits in slices until the socket is readable (or, when `sessionCounts`, the TLS session holds

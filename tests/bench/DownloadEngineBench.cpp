@@ -1,5 +1,5 @@
-// Runs the download engine against 127.0.0.1 and prints the bytes and seconds of the run and the
-// process's peak working set.
+// Runs the download engine against a server on this machine and prints the bytes and seconds of the run
+// and the process's peak working set. PORT is 127.0.0.1's port, or HOST:PORT to reach it by a name.
 // Usage (run by tests/bench/download-engine.sh):
 //   DownloadEngineBench PORT OUTPUT_FOLDER one PATH SEGMENTS [RECEIVE_BUFFER_SIZE]
 //   DownloadEngineBench PORT OUTPUT_FOLDER many PATH_PREFIX COUNT CONCURRENT_FILES [RECEIVE_BUFFER_SIZE]
@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
     if (!startWinSock()) {
         return 1;
     }
-    const std::wstring base = L"http://127.0.0.1:" + wide(argv[1]);
+    const std::wstring server = wide(argv[1]);
+    const std::wstring base =
+        L"http://" + (server.find(L':') == std::wstring::npos ? L"127.0.0.1:" + server : server);
     const std::wstring folder = withTrailingBackslash(wide(argv[2]));
     const std::string mode = argv[3];
 

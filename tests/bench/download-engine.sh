@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints, in one run, how long the control's download engine takes under Wine against nginx on loopback,
 # next to a raw Winsock loop under Wine (the platform's floor for many small files) and to aria2c and curl
-# natively: 500 files of 50 KB with 6 at a time, and a 256 MB file over one connection (4096- and
+# natively: 500 files of 50 KB with 6 at a time (the engine also by the name localhost, which it looks up,
+# in runs alternating with those by address), and a 256 MB file over one connection (4096- and
 # 65536-byte receive buffers) and over four. Each figure is the best of RUNS runs (default 2); the engine
 # rows also give the process's peak working set, and the last lines set it side by side for 100 and 500
 # files and for a 64 MB and a 256 MB file (it should not grow with either). After every run each file is
@@ -47,7 +48,8 @@ under_wine() {
 # The output folder as Wine sees it (winepath is not used: a Wine process started without the virtual
 # display would leave the session without one for the programs after it).
 out_w="Z:${out//\//\\}"
-engine() { under_wine "$BUILD_DIR/tests/bench/DownloadEngineBench.exe" "$port" "$out_w" "$@"; }
+# The engine reaches the server at $reach: 127.0.0.1's port unless it is set (to name:port).
+engine() { under_wine "$BUILD_DIR/tests/bench/DownloadEngineBench.exe" "${reach:-$port}" "$out_w" "$@"; }
 raw() { under_wine "$BUILD_DIR/tests/bench/RawWinsockBench.exe" "$port" "$out_w" "$@"; }
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
 # best_native CHECK_ARGS -- COMMAND...: the best seconds of `runs` runs of a native tool.
@@ -105,6 +107,16 @@ for buffer in 4096 65536; do
   line "Pxhl, ${buffer}-byte buffer" "$t" "$many_bytes" \
     "$(ratio "$t" "$rawm" "raw loop"), $(ratio "$t" "$ariam" aria2c), $(ratio "$t" "$curlm" curl), $(peak "$p")"
 done
+# By name and by address, one run of each in turn, so that both meet the same load on the machine.
+named="" addressed=""
+for _ in $(seq "$runs"); do
+  r=$(runs=1 best_wine many "" "" engine many /many/m 500 6 4096)
+  addressed=$(min "$addressed" "${r% *}")
+  r=$(runs=1 reach="localhost:$port" best_wine many "" "" engine many /many/m 500 6 4096)
+  named=$(min "$named" "${r% *}")
+done
+line "Pxhl, 4096-byte buffer, by address" "$addressed" "$many_bytes" "alternating with the line below"
+line "Pxhl, 4096-byte buffer, by name" "$named" "$many_bytes" "$(ratio "$named" "$addressed" "by address")"
 r=$(best_wine many 100 "" engine many /many/m 100 6 4096)
 read -r t p100 <<<"$r"
 line "Pxhl, 100 files, 4096-byte buffer" "$t" $((100 * 51200)) "$(peak "$p100")"

@@ -5,7 +5,8 @@
 # timed to its end, every file in place; the 400 ms for which its strip then shows 100% are printed
 # apart); every saved file, in the folder and in the zip, is checked byte for byte against curl's.
 # Next to them, a plain Winsock loop under Wine making the same requests (the platform's floor) and the
-# download control alone, without the window.
+# download control alone, without the window. The window and the control alone also save by the name
+# localhost (the site then gives its addresses out under it), as a real service is reached.
 # Then the copy thread and the zip writer alone on the saved files, next to native cp and zip of them.
 # Seconds, files/s, MB/s and CPU seconds.
 # BUILD_DIR picks the build folder (default: build/).
@@ -19,10 +20,18 @@ mkdir "$work/window" "$work/curl" "$work/threads" "$work/native"
 # the prefix's desktop without one.
 windows_path() { echo "Z:${1//\//\\}"; }
 
-PIXHAUL_SOURCE_DIR="$ROOT" PIXHAUL_BINARY_DIR="$BUILD_DIR" \
-  PIXHAUL_SERVICE_HOST="127.0.0.1:$(served service)" PIXHAUL_MAKER_HOST="127.0.0.1:$(served maker)" \
-  xvfb-run -a -s "-screen 0 1280x1024x24" wine "$BUILD_DIR/tests/bench/SavingBench.exe" "$(windows_path "$work/window")" |
-  tee "$work/window.txt"
+# window HOST FOLDER: the window's save jobs with the site reached at HOST.
+window() {
+  mkdir -p "$2"
+  PIXHAUL_SOURCE_DIR="$ROOT" PIXHAUL_BINARY_DIR="$BUILD_DIR" \
+    PIXHAUL_SERVICE_HOST="$1:$(served service)" PIXHAUL_MAKER_HOST="$1:$(served maker)" \
+    xvfb-run -a -s "-screen 0 1280x1024x24" wine "$BUILD_DIR/tests/bench/SavingBench.exe" "$(windows_path "$2")"
+}
+window 127.0.0.1 "$work/window" | tee "$work/window.txt"
+curl -s -X POST "http://127.0.0.1:$(served service)/__mode?host=localhost" >/dev/null
+echo "by name:"
+window localhost "$work/window-named" | tee "$work/window-named.txt"
+curl -s -X POST "http://127.0.0.1:$(served service)/__reset" >/dev/null
 
 saved="$work/window/folder"
 files=$(find "$saved" -type f | wc -l)
@@ -69,12 +78,21 @@ address_paths <"$work/window/urls.txt" >"$work/paths.txt"
 measure_wine "Winsock loop under Wine" "$BUILD_DIR/tests/bench/RawWinsockBench.exe" "$(served images)" \
   "$(windows_path "$work/winsock")" "@$(windows_path "$work/paths.txt")" 6 | tee -a "$work/curl.txt"
 # The control alone, without the window (a host that only waits for the run's end), the same requests:
-# what of the window's time is the control's.
+# what of the window's time is the control's. By address and by name, one run of each in turn, RUNS
+# times (default 3), so that both meet the same load; the comparisons take the best of each.
 mkdir "$work/control"
-measure_wine "control alone, no window" "$BUILD_DIR/tests/bench/DownloadEngineBench.exe" "$(served images)" \
-  "$(windows_path "$work/control")" list "$(windows_path "$work/paths.txt")" 6 | tee -a "$work/curl.txt"
-# The window's seconds over curl's, aria2c's and the Winsock loop's.
-seconds_of() { sed -n "s/^$1 .* files *\([0-9.]*\) s .*/\1/p" "$2"; }
+# control_alone WHAT SERVER: one run of the control against SERVER (a port of 127.0.0.1, or name:port).
+control_alone() {
+  rm -rf "$work/control"/*
+  measure_wine "control alone, $1" "$BUILD_DIR/tests/bench/DownloadEngineBench.exe" "$2" \
+    "$(windows_path "$work/control")" list "$(windows_path "$work/paths.txt")" 6
+}
+for _ in $(seq "${RUNS:-3}"); do
+  control_alone "no window" "$(served images)"
+  control_alone "by name" "localhost:$(served images)"
+done | tee -a "$work/curl.txt"
+# The window's seconds over curl's, aria2c's and the Winsock loop's (the best line of a name).
+seconds_of() { sed -n "s/^$1 .* files *\([0-9.]*\) s .*/\1/p" "$2" | sort -n | head -1; }
 curl_seconds=$(seconds_of "curl, 6 at a time" "$work/curl.txt")
 aria_seconds=$(seconds_of "aria2c, 6 at a time" "$work/curl.txt")
 paced_seconds=$(seconds_of "curl, its own pacing" "$work/curl.txt")
@@ -87,12 +105,23 @@ for what in folder zip; do
              printf "curl at its own pace %.2f s: %.2fx; ", paced, window / paced;
              printf "Winsock loop under Wine %.2f s: %.2fx (the loop is %.2fx curl)\n", winsock, window / winsock,
                     winsock / curl }'
+  awk -v what="$what" -v named="$(seconds_of "window: save into a $what" "$work/window-named.txt")" \
+    -v window="$(seconds_of "window: save into a $what" "$work/window.txt")" \
+    'BEGIN { printf "saving into a %s by name: window %.2f s, by address %.2f s: %.2fx\n", what, named, window,
+                    named / window }'
 done
+awk -v named="$(seconds_of "control alone, by name" "$work/curl.txt")" \
+  -v alone="$(seconds_of "control alone, no window" "$work/curl.txt")" \
+  'BEGIN { printf "the control alone by name: %.2f s, by address %.2f s: %.2fx\n", named, alone, named / alone }'
 # Every saved file ("big_" and the name in its address) is the site's, byte for byte: the folder's
-# and the zip's; and the Winsock loop's.
+# and the zip's, by address and by name; and the Winsock loop's.
 unzip -q "$work/window/big.zip" -d "$work/unzipped"
+unzip -q "$work/window-named/big.zip" -d "$work/unzipped-named"
 for from in "$saved" "$work/unzipped"; do
   compare_with_curl "saved files ($(basename "$from"))" "$from" big_
+done
+for from in "$work/window-named/folder" "$work/unzipped-named"; do
+  compare_with_curl "saved files by name ($(basename "$from"))" "$from" big_
 done
 compare_with_curl "Winsock loop's files" "$work/winsock"
 measure "native cp" cp -r "$saved" "$work/native/copied"

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <set>
 
 #include "EngineTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/Peers.h"
+#include "downloadcontrol/net/HttpDownloader.h"
 
 namespace {
 
@@ -149,6 +151,50 @@ TEST(EngineHttp, AServerWithoutRangesGivesOneSegment) {
     EXPECT_EQ(test.host.last(L"Start")->number, 1);
     EXPECT_TRUE(test.host.last(L"FileComplete")->result);
     EXPECT_EQ(fileHash(folder.file(L"whole.bin")), fileHash(testsupport::scriptedPath(L"whole.bin")));
+}
+
+// The control's HTTP client, to which every host name is the loopback address; the lookups are counted.
+std::atomic<int> lookups{0};
+
+struct LoopbackNames : HttpDownloader {
+    using HttpDownloader::HttpDownloader;
+    HostLookup::Resolver hostResolver() const override {
+        return [](const char*, in_addr& address) {
+            ++lookups;
+            address.s_addr = htonl(INADDR_LOOPBACK);
+            return true;
+        };
+    }
+};
+
+struct LoopbackNamesFactory final : DownloadClientFactory {
+    std::unique_ptr<DownloadClient> makeClient(const DownloadItem& item, int32_t timeout, int32_t bufferSize,
+                                               LastErrorHolder& errors,
+                                               HostLookupCache* hostLookups) override {
+        auto client = std::make_unique<LoopbackNames>(false, item.host, item.port, item.path, L"", L"", L"",
+                                                      L"", 0, L"", L"", 0, timeout, bufferSize, errors);
+        client->shareHostLookups(hostLookups);
+        return client;
+    }
+};
+
+// The files and segments of a run look a host name up once; the next run looks it up again (its address
+// may have changed meanwhile).
+TEST(EngineHttp, ARunLooksAHostNameUpOnceAndTheNextRunAgain) {
+    TempFolder folder;
+    TestEngine test;
+    test.engine->setClientFactory(std::make_unique<LoopbackNamesFactory>());
+    test.engine->settings().autoRemoveCompletedFiles = true;
+    const std::wstring files =
+        L"http://named.test:" + std::to_wstring(testsupport::peerPort("nginx_http")) + L"/files/";
+    lookups = 0;
+    for (int run = 1; run <= 2; ++run) {
+        test.add(files + L"medium.bin", folder.file(std::to_wstring(run) + L"medium.bin"), 3);
+        test.add(files + L"small.bin", folder.file(std::to_wstring(run) + L"small.bin"), 3);
+        ASSERT_TRUE(test.runToEnd());
+        EXPECT_TRUE(test.host.last(L"Complete")->result);
+        EXPECT_EQ(lookups, run);
+    }
 }
 
 struct FailureCase {

@@ -20,11 +20,12 @@ using testsupport::TempFolder;
 class ThrowingFactory final : public DownloadClientFactory {
 public:
     std::unique_ptr<DownloadClient> makeClient(const DownloadItem& item, int32_t connectionTimeout,
-                                               int32_t receiveBufferSize, LastErrorHolder& errors) override {
+                                               int32_t receiveBufferSize, LastErrorHolder& errors,
+                                               HostLookupCache* hostLookups) override {
         if (item.path.find(L"/throw") != std::wstring::npos) {
             throw std::bad_alloc();
         }
-        return clients_.makeClient(item, connectionTimeout, receiveBufferSize, errors);
+        return clients_.makeClient(item, connectionTimeout, receiveBufferSize, errors, hostLookups);
     }
 
 private:

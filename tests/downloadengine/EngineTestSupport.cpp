@@ -287,7 +287,7 @@ private:
 
 std::unique_ptr<DownloadClient> ScriptedFactory::makeClient(const DownloadItem& item, int32_t,
                                                             int32_t receiveBufferSize,
-                                                            LastErrorHolder& errors) {
+                                                            LastErrorHolder& errors, HostLookupCache*) {
     {
         CriticalSectionLock lock(lock_);
         ++clientsMade_;

@@ -105,7 +105,8 @@ struct ScriptedFile {
 class ScriptedFactory : public DownloadClientFactory {
 public:
     std::unique_ptr<DownloadClient> makeClient(const DownloadItem& item, int32_t connectionTimeout,
-                                               int32_t receiveBufferSize, LastErrorHolder& errors) override;
+                                               int32_t receiveBufferSize, LastErrorHolder& errors,
+                                               HostLookupCache* hostLookups) override;
 
     // The file served for a path ("/a.bin").
     void serve(const std::wstring& path, const ScriptedFile& file);

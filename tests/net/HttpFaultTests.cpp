@@ -10,6 +10,7 @@
 #include <string>
 
 #include "SegmentFetch.h"
+#include "downloadcontrol/net/HostLookupCache.h"
 #include "downloadcontrol/net/HttpDownloader.h"
 #include "support/Peers.h"
 
@@ -238,11 +239,17 @@ struct UnansweredLookups : HttpDownloader {
 
 TEST_F(HttpFaultTest, AStopRequestDoesNotWaitForAHostLookup) {
     stoppedDuringLookup = &errors;
-    UnansweredLookups http(false, L"unanswered.test", 80, L"/", L"", L"", L"", L"", 0, L"", L"", 0, 4000,
-                           4096, errors);
-    const Fetched fetched = fetchSegment(http, errors, 0, -1, -1, -1);
+    // A connection of its own, then two of one run: the first starts the run's lookup of the name, the
+    // second waits for that same lookup.
+    HostLookupCache run;
+    for (HostLookupCache* lookups : {static_cast<HostLookupCache*>(nullptr), &run, &run}) {
+        UnansweredLookups http(false, L"unanswered.test", 80, L"/", L"", L"", L"", L"", 0, L"", L"", 0, 4000,
+                               4096, errors);
+        http.shareHostLookups(lookups);
+        const Fetched fetched = fetchSegment(http, errors, 0, -1, -1, -1);
+        EXPECT_EQ(fetched.error, ErrTransferStopped);
+    }
     errors.setStopRequest(false);
-    EXPECT_EQ(fetched.error, ErrTransferStopped);
     EXPECT_FALSE(lookupEnded) << "the stop waited for the lookup";
 }
 

@@ -18,6 +18,8 @@ Every host also answers the control requests of tests:
                    is: 8 MiB of text, an HTML page, no bytes, the version text in UTF-16 with a
                    byte-order mark, a 404, or (text, the default) the version text and CRLF
          /__mode?version_delay_ms=3000   holds the version file back that long before answering
+         /__mode?host=localhost   gives the three hosts' addresses out under that name (pages,
+                   pictures and redirects) instead of 127.0.0.1, for clients that look names up
          /__mode?hold_full=1&no_length=1   full-size pictures and videos send half their body and
                    hold the rest until POST /__mode?release=1 (or a reset); hold_full=video holds
                    only the videos; no_length leaves their Content-Length out
@@ -85,9 +87,15 @@ class SiteState:
         self.released.set()
         self.slow_released = threading.Event()
         self.no_length = False
+        self.ports = {}
         self.service_base = ""
         self.image_base = ""
         self.maker_base = ""
+
+    def name_hosts(self, name):
+        """Gives the three hosts' addresses out under `name`, which must reach 127.0.0.1."""
+        self.service_base, self.image_base, self.maker_base = (
+            "http://%s:%d" % (name, self.ports[role]) for role in ("service", "images", "maker"))
 
     def record(self, entry):
         with self.lock:
@@ -99,6 +107,7 @@ class SiteState:
             self.counters.clear()
             self.delay_ms = self.default_delay_ms
             self.thumb_delay_ms = 0
+            self.name_hosts(HOST)
             self.version = CURRENT_VERSION
             self.version_file = "text"
             self.version_delay_ms = 0
@@ -224,6 +233,8 @@ class FixtureHandler(BaseHTTPRequestHandler):
                 self.state.version_file = kind
             if "version_delay_ms" in query:
                 self.state.version_delay_ms = int(query["version_delay_ms"][0])
+            if "host" in query:
+                self.state.name_hosts(query["host"][0])
             return Reply(200, b"ok\n", "text/plain")
         return not_found()
 
@@ -436,9 +447,8 @@ class FixtureSite:
             server.state = self.state
             server.verbose = verbose
             self.servers[role] = server
-        self.state.service_base = "http://%s:%d" % (HOST, self.port("service"))
-        self.state.image_base = "http://%s:%d" % (HOST, self.port("images"))
-        self.state.maker_base = "http://%s:%d" % (HOST, self.port("maker"))
+        self.state.ports = {role: self.port(role) for role in self.servers}
+        self.state.name_hosts(HOST)
 
     def port(self, role):
         return self.servers[role].server_address[1]

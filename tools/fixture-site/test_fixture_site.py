@@ -144,6 +144,10 @@ class SiteTest(unittest.TestCase):
         self.assertGreaterEqual(log[1]["end"] - log[1]["time"], server.thumb_delay_seconds(60, 2))
         delays = {server.thumb_delay_seconds(300, n) for n in range(1, 6)}
         self.assertEqual((len(delays), min(delays), max(delays)), (5, 0.1, 0.5))
+        # Under a name, for clients that look names up (until the next test's reset).
+        self.request("service", "POST", "/__mode?host=localhost")
+        named = "http://localhost:%d/alice" % self.site.port("service")
+        self.assertEqual(self.get("service", "/moved")[1]["Location"], named)
 
     def test_loop_user_ignores_max_id(self):
         first = self.get("service", "/loop/media")[2]
