@@ -6,7 +6,8 @@
 # apart); every saved file, in the folder and in the zip, is checked byte for byte against curl's.
 # Next to them, a plain Winsock loop under Wine making the same requests (the platform's floor) and the
 # download control alone, without the window. The window and the control alone also save by the name
-# localhost (the site then gives its addresses out under it), as a real service is reached.
+# localhost (the site then gives its addresses out under it), as a real service is reached, in runs
+# alternating with those by address.
 # Then the copy thread and the zip writer alone on the saved files, next to native cp and zip of them.
 # Seconds, files/s, MB/s and CPU seconds.
 # BUILD_DIR picks the build folder (default: build/).
@@ -27,11 +28,16 @@ window() {
     PIXHAUL_SERVICE_HOST="$1:$(served service)" PIXHAUL_MAKER_HOST="$1:$(served maker)" \
     xvfb-run -a -s "-screen 0 1280x1024x24" wine "$BUILD_DIR/tests/bench/SavingBench.exe" "$(windows_path "$2")"
 }
-window 127.0.0.1 "$work/window" | tee "$work/window.txt"
-curl -s -X POST "http://127.0.0.1:$(served service)/__mode?host=localhost" >/dev/null
-echo "by name:"
-window localhost "$work/window-named" | tee "$work/window-named.txt"
-curl -s -X POST "http://127.0.0.1:$(served service)/__reset" >/dev/null
+# By address and by name in turn, RUNS times (default 3), so that both meet the same load; the
+# comparisons take the best run of each, and the files of the first two are checked.
+for run in $(seq "${RUNS:-3}"); do
+  suffix=$([ "$run" = 1 ] || echo "-$run")
+  window 127.0.0.1 "$work/window$suffix" | tee -a "$work/window.txt"
+  curl -s -X POST "http://127.0.0.1:$(served service)/__mode?host=localhost" >/dev/null
+  echo "by name:"
+  window localhost "$work/window-named$suffix" | tee -a "$work/window-named.txt"
+  curl -s -X POST "http://127.0.0.1:$(served service)/__reset" >/dev/null
+done
 
 saved="$work/window/folder"
 files=$(find "$saved" -type f | wc -l)
