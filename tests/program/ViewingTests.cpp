@@ -359,7 +359,8 @@ TEST_F(Viewing, TilesKeepTheirPicturesWhileTheSizeSliderMoves) {
             RECT{0, 0, area.right - area.left, area.bottom - area.top},
             static_cast<COLORREF>(L::kFrameGreyColor), 2);
     };
-    ASSERT_EQ(blankPixels(), 0);
+    // The last tiles' pictures may still be on their way from the decoder.
+    ASSERT_TRUE(waitNudging([&] { return blankPixels() == 0; })) << blankPixels();
     const int trackLeft = client.right - 2 * L::kFrame - L::kSliderRightSpace - L::kSliderTrackWidth;
     const POINT knob = programtest::windowPoint(window, L::kFrame + trackLeft + L::kSliderTrackWidth / 2,
                                                 L::kFrame + L::kTopPanelHeight + L::kToolbarHeight / 2);
