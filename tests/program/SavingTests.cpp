@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <iostream>
-#include <set>
 
 #include "program/SavingSupport.h"
 #include "saving/PrintedPages.h"
@@ -474,15 +473,10 @@ TEST_F(Saving, ItemsWhoseAddressesEndAlikeAreEachSavedUnderANameOfTheirOwn) {
     ASSERT_NO_FATAL_FAILURE(saveToFolder({0, 1, 2, 3, 4}));
     ASSERT_NO_FATAL_FAILURE(expectStripRun(strip));
     EXPECT_FALSE(session.messageBoxShown());
-    // Every item's own bytes, each exactly once, whatever the names.
-    std::multiset<std::string> saved;
-    for (const std::wstring& name : filesIn(folder))
-        saved.insert(testsupport::readFileBytes(folder + L"\\" + name));
-    EXPECT_EQ(saved.size(), items.size());
-    for (const SiteItem& item : items) {
-        EXPECT_EQ(saved.count(item.bytes), 1u) << item.url;
+    // Every item's own bytes under its own name, and nothing else: each exactly once.
+    EXPECT_EQ(filesIn(folder).size(), items.size());
+    for (const SiteItem& item : items)
         expectSaved(item);
-    }
 }
 
 // Items whose full-size address is no address: a save that can queue none of them says so at once

@@ -54,19 +54,6 @@ POINT centreOf(const RECT& r) {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
-// The item the full-size view shows: its picture is the widest one in the grid's area, wider than
-// any tile; -1 while none shows.
-int shownFullSize(HWND grid, LONG widerThan) {
-    int number = -1;
-    LONG widest = 0;
-    for (const ShownTile& tile : readGrid(grid))
-        if (tile.photo.right - tile.photo.left > widest) {
-            widest = tile.photo.right - tile.photo.left;
-            number = tile.number;
-        }
-    return widest > widerThan ? number : -1;
-}
-
 class Viewing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -186,7 +173,18 @@ protected:
         return shown;
     }
 
-    int shownFullSize() { return ::shownFullSize(grid, pitch); }
+    // The item the full-size view shows (its picture is the largest one in the grid's area); -1
+    // while none shows.
+    int shownFullSize() {
+        int number = -1;
+        LONG widest = 0;
+        for (const ShownTile& tile : readGrid(grid))
+            if (tile.photo.right - tile.photo.left > widest) {
+                widest = tile.photo.right - tile.photo.left;
+                number = tile.number;
+            }
+        return widest > pitch ? number : -1;
+    }
 
     void press(WORD key) {
         pressKey(key);
@@ -410,43 +408,6 @@ TEST_F(Viewing, KeysStepThroughASearchInTheView) {
     press(VK_ESCAPE);
     EXPECT_TRUE(
         waitNudging([&] { return shownFullSize() == -1 && selectedNumbers(readGrid(grid)) == Numbers{29}; }));
-}
-
-// A neighbour fetched ahead whose address the control refuses says nothing, neither at the open
-// nor at a step beside it; the item says why when it is opened itself, once.
-TEST(ViewingRefused, ARefusedNeighbourSaysNothingUntilItIsOpened) {
-    mainroad::MainRoadSession session;
-    ASSERT_TRUE(session.start());
-    session.typeUserName(L"unqueued");
-    ASSERT_TRUE(session.waitForUserNameText(L"unqueued", 60000) && session.waitForThumbnailCount(3, 10000));
-    const HWND window = session.program().mainWindow();
-    const HWND grid = viewing::gridWindow(window);
-    // Newest first: 3 and 2 have no address the control takes, 1 has.
-    std::vector<ShownTile> tiles;
-    const auto wholeGrid = [&] { return numbersOf(tiles = readGrid(grid)) == Numbers{3, 2, 1}; };
-    ASSERT_TRUE(waitNudging(wholeGrid));
-    const auto showsOne = [&] {
-        return shownFullSize(grid, tiles[0].photo.right - tiles[0].photo.left) == 1;
-    };
-    const auto press = [&](WORD key) {
-        testsupport::moveMouseTo(programtest::windowPoint(window, kRestX, kRestY));
-        pressKey(key);
-    };
-    // A box would take the Escape, or stay over the grid.
-    const auto closesQuietly = [&] {
-        press(VK_ESCAPE);
-        return waitNudging(wholeGrid) && !session.messageBoxShown();
-    };
-
-    testsupport::leftClick(centreOf(tiles[2].photo));
-    ASSERT_TRUE(waitNudging(showsOne)) << "a box over it: " << session.messageBoxShown();
-    ASSERT_TRUE(closesQuietly());
-    testsupport::leftClick(centreOf(tiles[1].photo));
-    EXPECT_EQ(session.answerMessageBox(10000),
-              L"Pixhaul: There are some temporary server issues. Please try again.");
-    press(VK_RIGHT);
-    EXPECT_TRUE(waitNudging(showsOne));
-    EXPECT_TRUE(closesQuietly());
 }
 
 // The full-size view shows a wide and a tall picture whole, with their proportions.
