@@ -13,4 +13,7 @@ TEST(SafeFileName, ServerTextGivesOnePlainNameInsideTheFolder) {
     const std::wstring hex = L"0123456789abcdef0123456789abcdef";
     EXPECT_EQ(workFileName(L"A/b", L"http://h/c/1.JPG?x=.exe", hex), L"a_b_" + hex + L".jpg");
     EXPECT_EQ(workFileName(L"a", L"http://h/a.b/f.jpeg12", hex), L"a_" + hex);
+    // An item whose id name another item's address ends in takes the next id name.
+    const auto taken = [](const std::wstring& name) { return name == L"pic.jpg" || name == L"pic_4.jpg"; };
+    EXPECT_EQ(distinctFileName(L"pic.jpg", L"4", taken), L"pic_4_2.jpg");
 }
