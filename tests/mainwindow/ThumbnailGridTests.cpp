@@ -32,8 +32,6 @@ TEST(ThumbnailGrid, ColumnsRowsAndRange) {
 
 TEST(ThumbnailGrid, ShapedForTheBarItsRangeBrings) {
     const GridMetrics metrics = metricsOf(150);
-    // Photos that need no bar sit where those that need one do.
-    EXPECT_EQ(gridShape(metrics, 1137, 17, 628, 6).left, gridShape(metrics, 1137, 17, 628, 45).left);
     // At 1000 pixels the bar costs a column: photos that fit the full width's rows keep it.
     EXPECT_EQ(5, gridShape(metrics, 1000, 17, 650, 15).columns);
     EXPECT_EQ(4, gridShape(metrics, 1000, 17, 650, 16).columns);

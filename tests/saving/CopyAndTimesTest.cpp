@@ -153,9 +153,9 @@ TEST_F(CopyAndTimesTest, ScannedFilesGetItemTimesAndOtherFilesEndBeforeTheOldest
     EXPECT_EQ(writeTime(target + L"\\alice_b_x.jpg"), otherUserTime);
 }
 
-// Items whose addresses end in pic.jpg, newest first 4 3 2 1: a load gives the plain name to the
-// oldest and id names to the others; an older version gave it to the newest. Files under either kind
-// of name are recognised, and a plain name's file that could be either of two items is nobody's (-1).
+// Items whose addresses end in pic.jpg, newest first 4 3 2 1, in a folder an older version saved: it
+// gave the plain name to the newest. Its id names are recognised, and a plain name's file that could
+// be either of two items is nobody's (-1). (This version's names are shown by the program's repeat save.)
 TEST_F(CopyAndTimesTest, FilesOfItemsWhoseAddressesEndAlikeAreToldApartOrLeftAlone) {
     int scans = 0;
     auto owners = [&](const LoadedItemNames& items, const std::vector<std::wstring>& names) {
@@ -179,10 +179,6 @@ TEST_F(CopyAndTimesTest, FilesOfItemsWhoseAddressesEndAlikeAreToldApartOrLeftAlo
         return items;
     };
     using Owners = std::vector<int32_t>;
-    // Saved by this version, then loaded again with the same items, or with 4 new on top.
-    EXPECT_EQ(owners(loaded(3), {L"pic.jpg", L"pic_3.jpg", L"pic_2.jpg"}), (Owners{1, 3, 2}));
-    EXPECT_EQ(owners(loaded(4), {L"pic.jpg", L"pic_3.jpg", L"pic_2.jpg"}), (Owners{-1, 3, 2}));
-    // Saved by the older version.
     EXPECT_EQ(owners(loaded(3), {L"pic.jpg", L"pic_2.jpg", L"pic_1.jpg"}), (Owners{3, 2, 1}));
     EXPECT_EQ(owners(loaded(4), {L"pic.jpg", L"pic_2.jpg", L"pic_1.jpg"}), (Owners{-1, 2, 1}));
     // An item alone owns its plain name, also when that is the id name of 4, which then holds another.
