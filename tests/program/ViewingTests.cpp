@@ -370,7 +370,8 @@ TEST_F(Viewing, TilesKeepTheirPicturesWhileTheSizeSliderMoves) {
         if (first.right - first.left <= side)
             return false;
         side = first.right - first.left;
-        return ++grown > 0;
+        ++grown;
+        return true;
     });
     EXPECT_EQ(blank, 0);
     EXPECT_EQ(grown, 4);
