@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cwctype>
 
 std::string unixPath(const std::wstring& windowsPath) {
     using Converter = char*(CDECL*)(const wchar_t*);
@@ -67,4 +68,18 @@ Mount::Mount(const std::wstring& folder, const std::string& options)
 Mount::~Mount() {
     if (mounted())
         runCheckScript("mount_tmpfs.py", "umount " + quotedUnixPath(folder_));
+}
+
+MappedDrive::MappedDrive(const std::wstring& folder) {
+    // C:'s Unix path is the prefix's drive list, then "c:/".
+    const std::string drive = unixPath(L"C:\\");
+    drives_ = drive.substr(0, drive.rfind("/c:"));
+    result_ = runCheckScript("map_drive.py", "map \"" + drives_ + "\" " + quotedUnixPath(folder));
+    if (result_.size() == 4 && result_.rfind("OK ", 0) == 0)
+        root_ = std::wstring(1, static_cast<wchar_t>(towupper(result_[3]))) + L":\\";
+}
+
+MappedDrive::~MappedDrive() {
+    if (!root_.empty())
+        runCheckScript("map_drive.py", "unmap \"" + drives_ + "\" " + result_.substr(3));
 }

@@ -28,3 +28,20 @@ private:
     std::wstring folder_;
     std::string result_;
 };
+
+// A spare drive letter of the Wine prefix whose root is a folder of the test, mapped while the object
+// lives; root() is "X:\\", empty where no letter could be mapped.
+class MappedDrive {
+public:
+    explicit MappedDrive(const std::wstring& folder);
+    ~MappedDrive();
+    MappedDrive(const MappedDrive&) = delete;
+    MappedDrive& operator=(const MappedDrive&) = delete;
+    const std::wstring& root() const { return root_; }
+    const std::string& result() const { return result_; }
+
+private:
+    std::string drives_;
+    std::string result_;
+    std::wstring root_;
+};
