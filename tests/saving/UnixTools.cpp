@@ -71,15 +71,18 @@ Mount::~Mount() {
 }
 
 MappedDrive::MappedDrive(const std::wstring& folder) {
-    // C:'s Unix path is the prefix's drive list, then "c:/".
+    // The last free letter; C:'s Unix path is the prefix's drive list, then "c:/".
+    const DWORD used = GetLogicalDrives();
+    for (letter_ = 'y'; letter_ > 'd' && (used & (1u << (letter_ - 'a'))); --letter_) {
+    }
     const std::string drive = unixPath(L"C:\\");
-    drives_ = drive.substr(0, drive.rfind("/c:"));
-    result_ = runCheckScript("map_drive.py", "map \"" + drives_ + "\" " + quotedUnixPath(folder));
-    if (result_.size() == 4 && result_.rfind("OK ", 0) == 0)
-        root_ = std::wstring(1, static_cast<wchar_t>(towupper(result_[3]))) + L":\\";
+    linkArguments_ = "\"" + drive.substr(0, drive.rfind("/c:")) + "\" " + letter_;
+    result_ = runCheckScript("map_drive.py", "map " + linkArguments_ + " " + quotedUnixPath(folder));
+    if (result_ == "OK")
+        root_ = std::wstring(1, static_cast<wchar_t>(towupper(letter_))) + L":\\";
 }
 
 MappedDrive::~MappedDrive() {
     if (!root_.empty())
-        runCheckScript("map_drive.py", "unmap \"" + drives_ + "\" " + result_.substr(3));
+        runCheckScript("map_drive.py", "unmap " + linkArguments_);
 }

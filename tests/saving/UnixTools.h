@@ -41,7 +41,8 @@ public:
     const std::string& result() const { return result_; }
 
 private:
-    std::string drives_;
+    char letter_;
+    std::string linkArguments_;  // the script's arguments that name the link
     std::string result_;
     std::wstring root_;
 };
