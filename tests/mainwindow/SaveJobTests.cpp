@@ -264,15 +264,15 @@ TEST_F(SaveJob, AStopMidTransferLeavesOnlyWholeFilesAndAWholeArchive) {
 TEST_F(SaveJob, IntoADrivesRoot) {
     const std::wstring folder = temp_.path() + L"drive";
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-    const MappedDrive drive(folder);
-    ASSERT_FALSE(drive.root().empty()) << drive.result();
+    const Mount drive(folder);
+    ASSERT_TRUE(drive.mounted()) << drive.result();
     const Photo* taken = selected_[4];
     ASSERT_TRUE(CreateDirectoryW(targetOf(folder, taken).c_str(), nullptr));
     MessageBoxWatcher boxes;
-    ASSERT_TRUE(runJob(form_, [&] { form_->startSaveJob(drive.root(), L""); }));
+    ASSERT_TRUE(runJob(form_, [&] { form_->startSaveJob(drive.driveRoot(), L""); }));
     ASSERT_TRUE(pumpUntil([&] { return !boxes.texts().empty(); }, 10000));
     EXPECT_EQ(boxes.texts(),
-              std::vector<std::wstring>{notSavedMessage(1, drive.root(), ERROR_ALREADY_EXISTS)});
+              std::vector<std::wstring>{notSavedMessage(1, drive.driveRoot(), ERROR_ALREADY_EXISTS)});
     for (const Photo* photo : selected_) {
         const bool saved =
             testsupport::readFileBytes(targetOf(folder, photo)) == siteBytes(jobSite(), urlOf(photo));
