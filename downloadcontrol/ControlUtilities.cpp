@@ -553,6 +553,10 @@ bool createFolders(const std::wstring& path) {
     if (root.empty()) {
         return false;
     }
+    if (plain == root && plain.back() == L':') {
+        // A drive's root folder is "C:\"; "C:" alone names the drive's device, which is no folder.
+        plain += L'\\';
+    }
     // Most often the folder is there already: one look instead of an attempt per level.
     const DWORD existing = GetFileAttributesW(toLongPath(plain).c_str());
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY)) {

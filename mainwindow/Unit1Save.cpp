@@ -166,10 +166,11 @@ void TForm1::resetJobState(JobOutcome::Kind kind, const std::wstring& target) {
 }
 
 void TForm1::startSaveJob(std::wstring folder, std::wstring zipPath) {
+    // Messages name the folder as the user chose it: a drive's root keeps its backslash ("C:\").
+    const std::wstring target = zipPath.empty() ? folder : zipPath;
     folder = withoutTrailingBackslash(folder);
     ++saveGeneration;
-    resetJobState(zipPath.empty() ? JobOutcome::Kind::folder : JobOutcome::Kind::zip,
-                  zipPath.empty() ? folder : zipPath);
+    resetJobState(zipPath.empty() ? JobOutcome::Kind::folder : JobOutcome::Kind::zip, target);
     zipStagingFolder.clear();
     for (Photo* photo : photos) {
         if (photo)
@@ -394,8 +395,8 @@ void TForm1::onSavePhotoFileDone(TObject* sender, long fileId, bool result) {
     }
     if (targetNotWritable(control->GetLastError())) {
         // A full disk or a refused folder fails every file alike: the job ends now, without retries.
-        const DWORD reason =
-            targetFolderError(zipStagingFolder.empty() ? jobOutcome.target : zipStagingFolder);
+        const DWORD reason = targetFolderError(
+            zipStagingFolder.empty() ? withoutTrailingBackslash(jobOutcome.target) : zipStagingFolder);
         jobOutcome.noteReason(reason);
         if (entry)
             entry->error = reason;

@@ -259,6 +259,27 @@ TEST_F(SaveJob, AStopMidTransferLeavesOnlyWholeFilesAndAWholeArchive) {
     EXPECT_EQ(checkArchive(zipPath, reference, "subset"), "OK");
 }
 
+// A drive's root (a spare letter mapped to a folder) is a folder like any other: the items land in
+// it, and the message that counts the one whose name a folder holds names the root as chosen.
+TEST_F(SaveJob, IntoADrivesRoot) {
+    const std::wstring folder = temp_.path() + L"drive";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const Mount drive(folder);
+    ASSERT_TRUE(drive.mounted()) << drive.result();
+    const Photo* taken = selected_[4];
+    ASSERT_TRUE(CreateDirectoryW(targetOf(folder, taken).c_str(), nullptr));
+    MessageBoxWatcher boxes;
+    ASSERT_TRUE(runJob(form_, [&] { form_->startSaveJob(drive.driveRoot(), L""); }));
+    ASSERT_TRUE(pumpUntil([&] { return !boxes.texts().empty(); }, 10000));
+    EXPECT_EQ(boxes.texts(),
+              std::vector<std::wstring>{notSavedMessage(1, drive.driveRoot(), ERROR_ALREADY_EXISTS)});
+    for (const Photo* photo : selected_) {
+        const bool saved =
+            testsupport::readFileBytes(targetOf(folder, photo)) == siteBytes(jobSite(), urlOf(photo));
+        EXPECT_EQ(saved, photo != taken) << pathOf(urlOf(photo));
+    }
+}
+
 // What the user chooses in the print dialog: a page range (from 0: every page), copies, collate.
 struct PrintChoice {
     int from = 0;
