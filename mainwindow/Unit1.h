@@ -307,6 +307,8 @@ public:
     void setPhotoViewVisible(bool visible);
     void layoutPanels(bool showToolbar, bool showBottomPanel);
     void maximizeToWorkArea();
+    // Shown maximised, the window leaves the auto-hidden taskbar its pixel.
+    void VisibleChanged() override;
     // Toggles between the normal and the maximised state, keeping the grid's top photo.
     void toggleMaximized();
     void updateUserNameEditText();

@@ -165,6 +165,14 @@ bool rectMeetsAnyMonitor(const RECT& rect, const std::vector<RECT>& monitors) {
     return false;
 }
 
+RECT fitIntoWorkArea(const RECT& rect, const RECT& workArea) {
+    const LONG width = std::min(rect.right - rect.left, workArea.right - workArea.left);
+    const LONG height = std::min(rect.bottom - rect.top, workArea.bottom - workArea.top);
+    const LONG left = std::clamp(rect.left, workArea.left, workArea.right - width);
+    const LONG top = std::clamp(rect.top, workArea.top, workArea.bottom - height);
+    return RECT{left, top, left + width, top + height};
+}
+
 RECT workspaceToScreen(const RECT& workspaceRect, const RECT& monitorRect, const RECT& workArea) {
     RECT screen = workspaceRect;
     OffsetRect(&screen, workArea.left - monitorRect.left, workArea.top - monitorRect.top);
