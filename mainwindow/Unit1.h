@@ -470,6 +470,9 @@ public:
     void bindUserNameBox();
     std::wstring extractUserName();
     bool addUserNameToHistory(const std::wstring& name);
+    // Adds the names the history lacks (compared without regard to case, the first spelling kept);
+    // for each name, whether it was added.
+    std::vector<bool> addUserNamesToHistory(const std::vector<std::wstring>& names);
     int findUserNamePrefix(const std::wstring& text);
     void openHistoryDropDown(int topRow, int selectedRow);
     void closeHistoryDropDown();

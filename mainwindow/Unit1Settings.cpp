@@ -47,8 +47,13 @@ void TForm1::loadSettings() {
         }
     }
 
-    for (const HistoryEntry& entry : settings.usernames) {
-        if (addUserNameToHistory(entry.name) && !entry.folder.empty())
+    std::vector<std::wstring> names;
+    for (const HistoryEntry& entry : settings.usernames)
+        names.push_back(entry.name);
+    const std::vector<bool> added = addUserNamesToHistory(names);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const HistoryEntry& entry = settings.usernames[i];
+        if (added[i] && !entry.folder.empty())
             userNameFolders.insert(StringKey(new std::wstring(entry.name), new std::wstring(entry.folder)));
     }
 
