@@ -70,11 +70,11 @@ int main() {
         std::fprintf(stderr, "program life: regsvr32 could not register Pxhl.dll\n");
         return 1;
     }
-    LifeTimes empty, longHistory;
+    const int histories[2] = {0, kLongHistory};
+    LifeTimes lives[2];
     for (int i = 0; i < 2 * kLaunches; ++i) {
-        const int names = i % 2 ? kLongHistory : 0;
-        LifeTimes& times = names ? longHistory : empty;
-        storeHistory(names);
+        LifeTimes& times = lives[i % 2];
+        storeHistory(histories[i % 2]);
         testsupport::ProgramOptions options;
         options.serviceHost = site.serviceHost();
         options.makerHost = site.makerHost();
@@ -104,12 +104,11 @@ int main() {
     }
     RegDeleteTreeW(HKEY_CURRENT_USER, settingsKeyPath);
     std::printf("Pixhaul.exe, %d launches each against the fixture site, alternating:\n", kLaunches);
-    for (const int names : {0, kLongHistory}) {
-        const LifeTimes& times = names ? longHistory : empty;
-        std::printf("%d stored names:\n", names);
-        printFigures("  start to visible main window", times.toWindow);
-        printFigures("  start to painted start screen", times.toPainted);
-        printFigures("  close request to process end", times.toExit);
+    for (int h = 0; h < 2; ++h) {
+        std::printf("%d stored names:\n", histories[h]);
+        printFigures("  start to visible main window", lives[h].toWindow);
+        printFigures("  start to painted start screen", lives[h].toPainted);
+        printFigures("  close request to process end", lives[h].toExit);
     }
     return 0;
 }

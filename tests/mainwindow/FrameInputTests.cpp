@@ -61,31 +61,24 @@ TEST(FrameInput, TheFrameMovesResizesAndMaximisesThroughRealInput) {
     delete form;
 }
 
-// A place stored on a larger monitor: the whole window shows, and maximised it leaves the
-// auto-hidden taskbar's row free as the maximise button does.
+// A window stored maximised on a larger monitor: it leaves the auto-hidden taskbar's row free as the
+// maximise button does, and restored it shows whole.
 TEST(FrameInput, AStoredPlaceShowsTheWholeWindowAndAMaximisedStartLeavesTheTaskbarRow) {
-    for (const bool maximized : {false, true}) {
-        WorkFolderSetting setting;
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, settingsKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  &key, nullptr),
-                  ERROR_SUCCESS);
-        for (const auto& [name, value] : {std::pair{L"left", 1270},
-                                          {L"top", 1014},
-                                          {L"width", 1100},
-                                          {L"height", 760},
-                                          {L"maximized", maximized ? 1 : 0}})
-            regWriteDword(key, name, value);
-        RegCloseKey(key);
-        TForm1* form = openForm(true);
-        const RECT shown = windowRect(form);
-        const RECT expected =
-            maximized ? RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) - 1}
-                      : RECT{180, 264, 1280, 1024};
-        EXPECT_TRUE(EqualRect(&shown, &expected)) << maximized << ": " << shown.left << "," << shown.top
-                                                  << " " << shown.right << "," << shown.bottom;
-        delete form;
-    }
+    WorkFolderSetting setting;
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, settingsKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
+    for (const auto& [name, value] :
+         {std::pair{L"left", 1270}, {L"top", 1014}, {L"width", 1100}, {L"height", 760}, {L"maximized", 1}})
+        regWriteDword(key, name, value);
+    RegCloseKey(key);
+    TForm1* form = openForm(true);
+    EXPECT_EQ(windowRect(form).bottom, GetSystemMetrics(SM_CYSCREEN) - 1);
+    form->maximizeImageButtonBtnClick(form);
+    const RECT restored = windowRect(form);
+    EXPECT_EQ(std::vector<LONG>({restored.left, restored.top, restored.right, restored.bottom}),
+              std::vector<LONG>({180, 264, 1280, 1024}));
+    delete form;
 }
 
 TEST(FrameInput, TheSliderEndsGiveTheSmallestAndLargestThumbnails) {

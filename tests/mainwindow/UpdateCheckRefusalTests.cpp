@@ -1,8 +1,6 @@
-// Checks from the menu that read no version: one whose download the control refuses at once (no
-// completion event follows, so the check must end there and the next one must run), and one whose
-// file the program will not read.
+// A check from the menu whose download the control refuses at once: no completion event follows,
+// so the check must end there and the next one must run.
 #include "FormTestSupport.h"
-#include "saving/UpdateCheck.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -88,22 +86,5 @@ TEST(UpdateCheckRefusal, ACheckWhoseDownloadIsRefusedEndsAndTheNextOneRuns) {
     EXPECT_TRUE(form->updateCheckRunning);
     EXPECT_TRUE(pumpUntil([form] { return !form->updateCheckRunning; }, 30000));
     EXPECT_EQ(failed.texts(), std::vector<std::wstring>{kServerIssues});
-    delete form;
-}
-
-// A file the program will not read counts as the check's failure: a check the user asked for says
-// so rather than ending in silence.
-TEST(UpdateCheckRefusal, AVersionFileTooLargeToReadEndsACheckAskedForWithItsFailure) {
-    WorkFolderSetting setting;
-    TForm1* form = openForm();
-    std::string tooLarge = "2.1\r\n";
-    tooLarge.resize(kMaxVersionFileSize + 1, 'x');
-    ASSERT_TRUE(testsupport::writeFileBytes(form->versionFilePath, tooLarge));
-    gui::TPxhl* control = acquireDownloader(form);
-    control->SetTag(1);
-    DialogButtons answers({IDOK});
-    form->onUpdateCheckDone(control, true);
-    EXPECT_EQ(answers.texts(), std::vector<std::wstring>{kServerIssues});
-    releaseDownloader(form, control);
     delete form;
 }

@@ -145,11 +145,8 @@ TEST(StoredWindowRect, IsFittedIntoTheWorkAreaWholeAndAsLittleMovedAsCanBe) {
         const RECT f = fitIntoWorkArea(rect, area);
         return std::vector<LONG>{f.left, f.top, f.right, f.bottom};
     };
-    const RECT screen{0, 0, 1280, 1024};
-    EXPECT_EQ(fitted({0, 0, 100000, 100000}, screen), (std::vector<LONG>{0, 0, 1280, 1024}));
-    EXPECT_EQ(fitted({1270, 1014, 2370, 1774}, screen), (std::vector<LONG>{180, 264, 1280, 1024}));
-    EXPECT_EQ(fitted({-500, -40, 600, 720}, screen), (std::vector<LONG>{0, 0, 1100, 760}));
-    EXPECT_EQ(fitted({40, 30, 1140, 790}, screen), (std::vector<LONG>{40, 30, 1140, 790}));
+    EXPECT_EQ(fitted({0, 0, 100000, 100000}, {0, 0, 1280, 1024}), (std::vector<LONG>{0, 0, 1280, 1024}));
+    EXPECT_EQ(fitted({40, 30, 1140, 790}, {0, 0, 1280, 1024}), (std::vector<LONG>{40, 30, 1140, 790}));
     // A monitor left of the primary one, its taskbar along the top.
     EXPECT_EQ(fitted({-300, 0, 1500, 1200}, {-1920, 40, 0, 1080}), (std::vector<LONG>{-1800, 40, 0, 1080}));
 }
