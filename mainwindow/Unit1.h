@@ -307,6 +307,8 @@ public:
     void setPhotoViewVisible(bool visible);
     void layoutPanels(bool showToolbar, bool showBottomPanel);
     void maximizeToWorkArea();
+    // Shown maximised, the window leaves the auto-hidden taskbar its pixel.
+    void VisibleChanged() override;
     // Toggles between the normal and the maximised state, keeping the grid's top photo.
     void toggleMaximized();
     void updateUserNameEditText();
@@ -468,6 +470,9 @@ public:
     void bindUserNameBox();
     std::wstring extractUserName();
     bool addUserNameToHistory(const std::wstring& name);
+    // Adds the names the history lacks (compared without regard to case, the first spelling kept);
+    // for each name, whether it was added.
+    std::vector<bool> addUserNamesToHistory(const std::vector<std::wstring>& names);
     int findUserNamePrefix(const std::wstring& text);
     void openHistoryDropDown(int topRow, int selectedRow);
     void closeHistoryDropDown();
