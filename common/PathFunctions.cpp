@@ -145,6 +145,11 @@ bool createDirectoryTree(const std::wstring& path) {
     return CreateDirectoryW(longFolder.c_str(), nullptr) != FALSE;
 }
 
+bool isExistingFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(makeLongPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 void deleteFolderFiles(const std::wstring& folder) {
     std::wstring prefix = folder;
     if (!prefix.empty() && prefix.back() != L'\\') {

@@ -32,6 +32,9 @@ std::wstring fileExtension(const std::wstring& path, const StringKeyCollection* 
 // here; false for a relative path (nothing is created) and for a folder that already existed.
 bool createDirectoryTree(const std::wstring& path);
 
+// True when a file (not a folder) has the path.
+bool isExistingFile(const std::wstring& path);
+
 // Deletes the files directly inside the folder; sub-folders and their contents stay. Failures are
 // ignored.
 void deleteFolderFiles(const std::wstring& folder);

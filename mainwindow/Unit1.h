@@ -543,6 +543,13 @@ public:
     void onSavePhotoProgress(gui::TObject* sender, long fileId, const std::wstring& fileSize,
                              const std::wstring& downloadedSize);
     void onSavePhotoFileDone(gui::TObject* sender, long fileId, bool result);
+    // The end of the photos downloader's run; a run that missed items is first settled below.
+    void onSavePhotosDone(gui::TObject* sender, bool result);
+    // After a run that missed items: those another writer (another copy of the program saving into
+    // the folder) has saved meanwhile are saved; when all that are left are still being saved by
+    // one, the next run waits for it. True when the run's end is handled so, false when items are
+    // left that no other writer has.
+    bool settleItemsOfOtherWriters();
     void photosDownloaderErrorRetryTimerTimer(gui::TObject* sender);
     void finishSaveJob();
     void queueZipFile(const std::wstring& path);
