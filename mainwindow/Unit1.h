@@ -42,6 +42,7 @@ struct Photo;
 struct GridMetrics;
 class ThumbnailImage;
 class FullSizeImage;
+class WorkFolderClaim;
 
 class TForm1 : public gui::TForm, public ThumbnailBatchHost {
 public:
@@ -189,6 +190,7 @@ public:
     std::vector<gui::TPxhl*> activeDownloaders;
     std::vector<gui::TPxhl*> idleDownloaders;
     std::wstring tempBaseFolder;
+    std::unique_ptr<WorkFolderClaim> workFolderClaim;  // null when no work folder could be made
     bool workFolderUsable = true;  // false when no work folder could be made at start (fixed for the run)
     std::wstring currentUserName;
     std::wstring thumbnailsFolder;

@@ -272,10 +272,8 @@ TEST_F(SaveJob, AnItemAnotherCopySavesMeanwhileCountsAsSaved) {
     EXPECT_TRUE(runJob(form_, [&] {
         form_->startSaveJob(folder, L"");
         pump(1000);
-        const std::string bytes = siteBytes(jobSite(), urlOf(selected_[0]));
-        DWORD written = 0;
-        EXPECT_TRUE(WriteFile(other, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
         CloseHandle(other);
+        EXPECT_TRUE(testsupport::writeFileBytes(target + L".tmp", siteBytes(jobSite(), urlOf(selected_[0]))));
         EXPECT_TRUE(MoveFileW((target + L".tmp").c_str(), target.c_str()));
     }));
     pump(300);
