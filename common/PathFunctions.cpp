@@ -162,6 +162,22 @@ void deleteFolderFiles(const std::wstring& folder) {
     } while (FindNextFileW(find.get(), &entry));
 }
 
+std::vector<std::wstring> subfolderNames(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    FindHandle find(FindFirstFileW(makeLongPath(folder + L"\\*").c_str(), &entry));
+    if (!find.valid()) {
+        return names;
+    }
+    do {
+        const std::wstring name = entry.cFileName;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..") {
+            names.push_back(name);
+        }
+    } while (FindNextFileW(find.get(), &entry));
+    return names;
+}
+
 HANDLE openExistingFile(const std::wstring& path, DWORD desiredAccess, DWORD shareMode) {
     return openExisting(makeLongPath(path).c_str(), desiredAccess, shareMode);
 }

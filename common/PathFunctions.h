@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 class StringKeyCollection;
 
@@ -35,6 +36,9 @@ bool createDirectoryTree(const std::wstring& path);
 // Deletes the files directly inside the folder; sub-folders and their contents stay. Failures are
 // ignored.
 void deleteFolderFiles(const std::wstring& folder);
+
+// The names of a folder's sub-folders ("." and ".." left out); none when it cannot be listed.
+std::vector<std::wstring> subfolderNames(const std::wstring& folder);
 
 // Opens an existing file (through its extended-length form, or the path as given for the raw
 // variant). INVALID_HANDLE_VALUE on failure; the caller closes the handle with closeFileHandle.
