@@ -148,6 +148,10 @@ for run in $(seq "${RUNS_HUGE:-2}"); do
     rm -rf "$work/per-item-$user"
   done
 done
+# What the platform alone takes a file of a folder job, at 1,000 and at 20,000 files in the folder.
+mkdir "$work/floor"
+wine "$BUILD_DIR/tests/bench/SavingThreadsBench.exe" floor "$(windows_path "$work/floor")"
+rm -rf "$work/floor"
 for what in folder zip; do
   awk -v what="$what" -v huge="$(seconds_of "window: save into a $what" "$work/per-item-huge.txt")" \
     -v big="$(seconds_of "window: save into a $what" "$work/per-item-big.txt")" \
