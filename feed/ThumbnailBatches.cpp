@@ -6,6 +6,8 @@ void ThumbnailBatches::start(int32_t generation, ThumbnailDownloader* downloader
     generation_ = generation;
     downloader_ = downloader;
     photos_.clear();
+    waitingForTwins_.clear();
+    queuedPhotos_.clear();
     thumbnailCursor_ = 0;
     visibleCursor_ = 0;
     batchRunning_ = false;
@@ -33,9 +35,13 @@ void ThumbnailBatches::queueBatch(bool resetIdlePasses) {
     }
     doneSnapshot_ = done_;
     int queued = 0;
-    // A photo whose address was queued for another photo goes now if that one has left the list.
-    for (size_t index = 0; index < thumbnailCursor_ && queued < kThumbnailBatchSize; ++index) {
-        if (photos_[index].waitingForTwin && addToDownloader(index)) {
+    // A photo whose address was queued for another photo goes now if that one has left the list
+    // (else it waits again, behind the ones looked at here).
+    for (auto twin = waitingForTwins_.begin();
+         twin != waitingForTwins_.end() && queued < kThumbnailBatchSize;) {
+        const size_t index = *twin;
+        twin = waitingForTwins_.erase(twin);
+        if (addToDownloader(index)) {
             ++queued;
         }
     }
@@ -144,16 +150,15 @@ bool ThumbnailBatches::resume() {
 
 bool ThumbnailBatches::addToDownloader(size_t index) {
     PhotoThumbnail& photo = photos_[index];
-    photo.waitingForTwin = false;
     const long fileId = downloader_->addFile(photo.url, host_.thumbnailSavePath(index));
     if (fileId >= 0) {
-        photo.fileId = fileId;
+        setFileId(index, fileId);
         return true;
     }
-    photo.fileId = -1;
+    setFileId(index, -1);
     if (downloader_->lastError() == pxhl::ErrDuplicateUrl) {
         // Failed for now, so the photos after it are not held back from the grid.
-        photo.waitingForTwin = true;
+        waitingForTwins_.insert(index);
         photo.failed = true;
         host_.thumbnailFailed(index, false);
         return false;
@@ -171,17 +176,27 @@ void ThumbnailBatches::refuse(PhotoThumbnail& photo) {
     }
 }
 
-ThumbnailBatches::PhotoThumbnail* ThumbnailBatches::findQueued(long fileId, size_t& index) {
-    if (fileId < 0) {
-        return nullptr;
-    }
-    for (size_t position = thumbnailCursor_; position > 0; --position) {
-        if (photos_[position - 1].fileId == fileId) {
-            index = position - 1;
-            return &photos_[index];
+void ThumbnailBatches::setFileId(size_t index, long fileId) {
+    PhotoThumbnail& photo = photos_[index];
+    if (photo.fileId >= 0) {
+        const auto queued = queuedPhotos_.find(photo.fileId);
+        if (queued != queuedPhotos_.end() && queued->second == index) {
+            queuedPhotos_.erase(queued);
         }
     }
-    return nullptr;
+    photo.fileId = fileId;
+    if (fileId >= 0) {
+        queuedPhotos_[fileId] = index;
+    }
+}
+
+ThumbnailBatches::PhotoThumbnail* ThumbnailBatches::findQueued(long fileId, size_t& index) {
+    const auto queued = queuedPhotos_.find(fileId);
+    if (fileId < 0 || queued == queuedPhotos_.end()) {
+        return nullptr;
+    }
+    index = queued->second;
+    return &photos_[index];
 }
 
 void ThumbnailBatches::arrived(size_t index, long fileId) {
@@ -189,7 +204,7 @@ void ThumbnailBatches::arrived(size_t index, long fileId) {
     const bool failedBefore = photo.failed;
     photo.failed = false;
     photo.present = true;
-    photo.fileId = -1;
+    setFileId(index, -1);
     // A refused photo was counted when it was refused.
     if (!photo.refused) {
         ++done_;
@@ -204,10 +219,17 @@ void ThumbnailBatches::placeInVisibleList(size_t index, bool failedBefore) {
     // A photo that failed before may arrive after the in-order pass went past it: it goes before
     // the first visible photo that comes after it in the feed.
     if (failedBefore && host_.matchesSearch(index)) {
+        // The visible list is in feed order: its slot is found by halving.
         const size_t count = host_.visibleCount();
         size_t slot = 0;
-        while (slot < count && host_.visiblePhoto(slot) < index) {
-            ++slot;
+        for (size_t rest = count; rest > 0;) {
+            const size_t half = rest / 2;
+            if (host_.visiblePhoto(slot + half) < index) {
+                slot += half + 1;
+                rest -= half + 1;
+            } else {
+                rest = half;
+            }
         }
         if (slot < count || index < visibleCursor_) {
             host_.insertVisible(slot, index);
@@ -248,7 +270,7 @@ void ThumbnailBatches::passFailed() {
         PhotoThumbnail& photo = photos_[index];
         if (photo.refused && photo.fileId >= 0) {
             downloader_->removeFile(photo.fileId);
-            photo.fileId = -1;
+            setFileId(index, -1);
         }
     }
     if (idlePasses_ < kMaxIdleThumbnailPasses) {

@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // At most this many thumbnails are queued per batch.
@@ -121,10 +123,11 @@ private:
         bool present = false;
         bool failed = false;
         bool refused = false;
-        bool waitingForTwin = false;  // its address was queued for another photo
     };
 
     bool addToDownloader(size_t index);
+    // The photo's file id in the downloader, -1 when none, kept in queuedPhotos_ too.
+    void setFileId(size_t index, long fileId);
     void refuse(PhotoThumbnail& photo);
     PhotoThumbnail* findQueued(long fileId, size_t& index);
     void arrived(size_t index, long fileId);
@@ -137,6 +140,10 @@ private:
     ThumbnailDownloader* downloader_ = nullptr;
     int32_t generation_ = -1;
     std::vector<PhotoThumbnail> photos_;
+    // The photos whose address was queued for another photo, and the queued photos by file id:
+    // a batch and an arrival look at these, not at every photo of the load.
+    std::set<size_t> waitingForTwins_;
+    std::unordered_map<long, size_t> queuedPhotos_;
     size_t thumbnailCursor_ = 0;
     size_t visibleCursor_ = 0;
     bool batchRunning_ = false;

@@ -27,6 +27,7 @@
 #include "mainwindow/JobSupport.h"
 #include "mainwindow/PxhlThumbnailDownloader.h"
 #include "saving/JobOutcome.h"
+#include "saving/JobEntries.h"
 #include "saving/JobRecords.h"
 #include "saving/JobStopFlag.h"
 #include "saving/PrintQueue.h"

@@ -6,6 +6,7 @@
 #include "feed/SearchMatch.h"
 #include "mainwindow/Photo.h"
 #include "mainwindow/Unit1.h"
+#include "mainwindow/WorkFolder.h"
 #include "mainwindow/WorkerMessageRules.h"
 
 using namespace gui;
@@ -29,8 +30,8 @@ void TForm1::thumbnailsDownloaderErrorRetryTimerTimer(TObject*) {
 
 std::wstring TForm1::thumbnailSavePath(size_t index) {
     Photo& photo = *photos.at(index);
-    photo.thumbnailPath =
-        thumbnailsFolder + L"\\" + workFileName(currentUserName, photo.lowResolutionUrl, makeGuidFileName());
+    photo.thumbnailPath = shelvedWorkFile(
+        thumbnailsFolder, index, workFileName(currentUserName, photo.lowResolutionUrl, makeGuidFileName()));
     // The control cuts the time off and stamps it on the finished file.
     return formatString(L"%s|%u-%u", photo.thumbnailPath.c_str(), photo.fileTime.dwLowDateTime,
                         photo.fileTime.dwHighDateTime);

@@ -9,6 +9,7 @@
 #include "mainwindow/JobSupport.h"
 #include "mainwindow/Photo.h"
 #include "mainwindow/Unit1.h"
+#include "mainwindow/WorkFolder.h"
 
 using namespace gui;
 
@@ -96,8 +97,9 @@ void TForm1::requestFullSizeImage(Photo* photo) {
     control->OnDownloadComplete = [this](TObject* sender, bool result) {
         onFullSizeDownloadDone(sender, result);
     };
-    photo->fullSizePath = viewerFolder + L"\\" +
-                          workFileName(currentUserName, photo->standardResolutionUrl, makeGuidFileName());
+    photo->fullSizePath =
+        shelvedWorkFile(viewerFolder, static_cast<size_t>(photo->index),
+                        workFileName(currentUserName, photo->standardResolutionUrl, makeGuidFileName()));
     // The control cuts the time off and stamps it on the finished file.
     const std::wstring savePath = formatString(L"%s|%u-%u", photo->fullSizePath.c_str(),
                                                photo->fileTime.dwLowDateTime, photo->fileTime.dwHighDateTime);

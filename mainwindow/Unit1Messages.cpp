@@ -121,9 +121,7 @@ void photoCopied(TForm1& form, const PhotoCopiedMessageInfo& record) {
         form.finishSaveJob();
         return;
     }
-    for (auto& entry : form.jobEntries) {
-        if (!entry || entry->photoIndex != record.photoIndex)
-            continue;
+    if (PhotoDownload* entry = form.jobEntries.withPhotoIndex(record.photoIndex)) {
         // A file that could not be copied is not saved: it keeps its error for the job's report
         // and goes into no archive.
         entry->error = record.error;
@@ -132,7 +130,6 @@ void photoCopied(TForm1& form, const PhotoCopiedMessageInfo& record) {
         showJobProgress(form);
         if (!form.zipDone && record.error == 0)
             form.queueZipFile(record.targetPath);
-        break;
     }
     if (record.lastFile) {
         form.copyDone = true;

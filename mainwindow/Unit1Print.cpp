@@ -9,6 +9,7 @@
 #include "mainwindow/JobSupport.h"
 #include "mainwindow/Photo.h"
 #include "mainwindow/Unit1.h"
+#include "mainwindow/WorkFolder.h"
 #include "saving/JobArithmetic.h"
 #include "saving/JobMessages.h"
 #include "saving/PrintPhotosThread.h"
@@ -80,9 +81,9 @@ void TForm1::startPrintJob(HDC printerDC, int fromIndex, int toIndex, int copies
             entry->path = photo->fullSizePath;
             entry->done = 1;
         } else {
-            const std::wstring workFile =
-                viewerFolder + L"\\" +
-                workFileName(currentUserName, photo->standardResolutionUrl, makeGuidFileName());
+            const std::wstring workFile = shelvedWorkFile(
+                viewerFolder, static_cast<size_t>(photo->index),
+                workFileName(currentUserName, photo->standardResolutionUrl, makeGuidFileName()));
             const long fileId = printDownloader->AddPlainFile(photo->standardResolutionUrl,
                                                               timedSavePath(workFile, photo->fileTime));
             if (fileId < 0) {

@@ -4,6 +4,7 @@
 // into a staging folder beside the archive and hands every finished file to the zip writer.
 #include "common/PathFunctions.h"
 #include "common/SafeFileName.h"
+#include "common/TextFunctions.h"
 #include "common/WFolderDialog.h"
 #include "common/WSaveDialog.h"
 #include "gui/Timer.h"
@@ -62,11 +63,6 @@ bool takenByAnotherWriter(const std::wstring& finalPath) {
         return GetLastError() == ERROR_SHARING_VIOLATION;
     CloseHandle(data);
     return false;
-}
-
-bool isExistingFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(makeLongPath(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::wstring withoutTrailingBackslash(std::wstring folder) {
@@ -235,7 +231,7 @@ void TForm1::startSaveJob(std::wstring folder, std::wstring zipPath) {
         if (CompareFileTime(&photo->fileTime, &oldest) < 0)
             oldest = photo->fileTime;
         const std::wstring target = folder + L"\\" + savedFileName(currentUserName, photo->fileName);
-        if (isExistingFolder(target)) {
+        if (scan.folderNames.count(toLowerCase(photo->fileName))) {
             // A folder holds the file's name: the file cannot take its place, the others are saved.
             jobOutcome.itemNotDone(ERROR_ALREADY_EXISTS);
             continue;
@@ -333,11 +329,7 @@ void TForm1::abandonSaveJob() {
 }
 
 PhotoDownload* TForm1::jobEntryWithFileId(long fileId) {
-    for (auto& entry : jobEntries) {
-        if (entry && entry->fileId == fileId)
-            return entry.get();
-    }
-    return nullptr;
+    return jobEntries.withFileId(static_cast<int32_t>(fileId));
 }
 
 void TForm1::addJobProgress(double share) {

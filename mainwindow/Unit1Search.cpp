@@ -120,7 +120,7 @@ void TForm1::applySearchFilter() {
         photo->visibleIndex = -1;
     visiblePhotos.clear();
     selectionAnchor = -1;
-    const bool allWords = allWordsMustMatchMenuItem->Checked();
+    SearchMatcher matcher(searchWords, allWordsMustMatchMenuItem->Checked());
     // Photos past the cursor are placed by the batches as their thumbnails come in.
     const size_t frontier =
         std::min({thumbnailBatches.visibleCursor(), thumbnailBatches.photoCount(), photos.size()});
@@ -128,7 +128,7 @@ void TForm1::applySearchFilter() {
         Photo* photo = photos[index];
         if (thumbnailBatches.isFailed(index))
             continue;
-        if (filtered && !photoMatchesSearch(photo->words, searchWords, allWords))
+        if (filtered && !matcher.matches(photo->words))
             continue;
         photo->visibleIndex = static_cast<int>(visiblePhotos.size());
         visiblePhotos.push_back(photo);

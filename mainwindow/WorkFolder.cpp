@@ -3,6 +3,7 @@
 #include "common/RegistryValues.h"
 #include "mainwindow/Photo.h"
 #include <windows.h>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,10 @@ WorkPaths workPathsFor(const std::wstring& folder) {
     paths.viewerFolder = folder + L"\\Viewer";
     paths.versionFilePath = folder + L"\\CurrentVersion.txt";
     return paths;
+}
+
+std::wstring shelvedWorkFile(const std::wstring& folder, size_t itemIndex, const std::wstring& name) {
+    return folder + L"\\" + std::to_wstring(itemIndex / kItemsPerWorkShelf) + L"\\" + name;
 }
 
 WorkFolderChoice chooseWorkFolder(const std::wstring& customValue, const std::wstring& systemTempFolder,
@@ -69,6 +74,23 @@ std::wstring systemTemporaryFolder() {
 
 namespace {
 
+// A shelf's name: decimal digits alone.
+bool isShelfName(const std::wstring& name) {
+    return !name.empty() &&
+           std::all_of(name.begin(), name.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
+// The files of a folder and of its shelves, and the shelves once empty.
+void deleteShelvedFiles(const std::wstring& folder) {
+    deleteFolderFiles(folder);
+    for (const std::wstring& name : subFolderNames(folder)) {
+        if (isShelfName(name)) {
+            deleteFolderFiles(folder + L"\\" + name);
+            RemoveDirectoryW(makeLongPath(folder + L"\\" + name).c_str());
+        }
+    }
+}
+
 bool folderExists(const std::wstring& folder) {
     DWORD attributes = GetFileAttributesW(makeLongPath(folder).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -89,8 +111,8 @@ void deleteWorkFiles(const WorkPaths& paths) {
         DeleteFileW(makeLongPath(*file).c_str());
         DeleteFileW(makeLongPath(*file + L".tmp").c_str());
     }
-    deleteFolderFiles(paths.thumbnailsFolder);
-    deleteFolderFiles(paths.viewerFolder);
+    deleteShelvedFiles(paths.thumbnailsFolder);
+    deleteShelvedFiles(paths.viewerFolder);
 }
 
 namespace {

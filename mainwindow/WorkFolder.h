@@ -28,6 +28,13 @@ struct WorkPaths {
 };
 WorkPaths workPathsFor(const std::wstring& folder);
 
+// An item's work file (its thumbnail, its full-size file) on its folder's shelf: a sub-folder named
+// by the item's index over kItemsPerWorkShelf. Under Wine a file that does not exist yet is looked
+// for through its whole folder, so a folder of all twenty thousand thumbnails of an account made each
+// new one cost a walk over the others; a shelf holds a hundred.
+constexpr size_t kItemsPerWorkShelf = 100;
+std::wstring shelvedWorkFile(const std::wstring& folder, size_t itemIndex, const std::wstring& name);
+
 // Picks the work folder. makeFolders creates a candidate's sub-folders and tells whether they
 // exist afterwards. usable is false when no candidate could be made; folder is then the last one
 // tried, which the caller names in its warning. refusedCustom is the chosen custom folder that
@@ -49,8 +56,8 @@ std::wstring unusableWorkFolderText(const std::wstring& folder);
 std::wstring systemTemporaryFolder();
 // Creates the thumbnail and viewer folders of a work folder; true when both exist afterwards.
 bool makeWorkFolders(const std::wstring& folder);
-// Deletes the six work files of a run and the files in the thumbnail and viewer folders (their
-// sub-folders stay). Failures are ignored.
+// Deletes the six work files of a run and the files in the thumbnail and viewer folders and on their
+// shelves, and the emptied shelves (other sub-folders stay). Failures are ignored.
 void deleteWorkFiles(const WorkPaths& paths);
 
 // ---- copies of the program sharing the work folder

@@ -66,11 +66,13 @@ FolderScan scanTargetFolder(const std::wstring& folder, const std::wstring& user
     if (find.get() == INVALID_HANDLE_VALUE)
         return scan;
     do {
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            continue;
         // The pattern may also match by a short name: keep only names that really carry the prefix.
         const std::wstring name = toLowerCase(entry.cFileName);
-        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            scan.folderNames.insert(name.substr(prefix.size()));
+        else
             files.push_back({{name.substr(prefix.size()), entry.ftLastWriteTime}});
     } while (FindNextFileW(find.get(), &entry));
 

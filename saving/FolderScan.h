@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 struct FolderScan {
@@ -17,6 +18,9 @@ struct FolderScan {
     std::vector<PhotoInfo> otherFiles;           // with their own last-write times
     FILETIME oldest = {0xFFFFFFFF, 0xFFFFFFFF};  // smallest item time seen
     FILETIME newestOther = {0, 0};               // largest last-write time of the other files
+    // The sub-folders named "<user>_<name>", by <name> lower-cased: the listing answers whether a
+    // folder holds a target's name (under Wine asking for each absent name walks the whole folder).
+    std::unordered_set<std::wstring> folderNames;
 };
 
 // One listing of the folder, its names recognised in two steps. A file whose name is a loaded item's

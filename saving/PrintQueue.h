@@ -2,7 +2,7 @@
 // Files ready for printing, in page order. The main window owns it: it hands over the job's entries
 // strictly in job order (a file that finishes early waits for every earlier one) and clears it; the
 // print thread takes the files and rewinds to print them again.
-#include "saving/JobRecords.h"
+#include "saving/JobEntries.h"
 #include "saving/JobSync.h"
 
 #include <string>

@@ -142,8 +142,6 @@ private:
     void joinRetiredThreads();
     // Closes the handles of retired threads that have ended.
     void pruneRetiredThreads();
-    // The item's list index (the control lock held), -1 when it is not listed any more.
-    std::ptrdiff_t indexOfItem(const DownloadItem* item);
     void removeCompletedFile(DownloadItem* item);
     // The list rebuilt from the header files of the header folder; false with error 32.
     bool rebuildFromHeaders();

@@ -261,23 +261,13 @@ void DownloadEngine::settleUnreportedFiles() {
     }
 }
 
-std::ptrdiff_t DownloadEngine::indexOfItem(const DownloadItem* item) {
-    const auto& items = files_.items();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].get() == item) {
-            return static_cast<std::ptrdiff_t>(i);
-        }
-    }
-    return -1;
-}
-
 void DownloadEngine::removeCompletedFile(DownloadItem* item) {
     std::ptrdiff_t index = -1;
     std::wstring headerPath;
     int32_t fileId = -1;
     {
         CriticalSectionLock lock(controlLock_);
-        index = indexOfItem(item);
+        index = files_.indexOfItem(item);
         if (index < 0) {
             return;
         }
@@ -289,15 +279,17 @@ void DownloadEngine::removeCompletedFile(DownloadItem* item) {
     }
     {
         CriticalSectionLock lock(controlLock_);
-        index = indexOfItem(item);
+        index = files_.indexOfItem(item);
         if (index < 0) {
             return;
         }
-        auto& items = files_.items();
-        items.erase(items.begin() + index);
-        for (std::size_t i = static_cast<std::size_t>(index); i < items.size(); ++i) {
-            if (items[i]->row >= 0) {
-                items[i]->row = static_cast<int32_t>(i);
+        files_.erase(static_cast<std::size_t>(index));
+        // The files started in this run lie up to the next index: their rows follow the list.
+        const std::size_t started = static_cast<std::size_t>(std::max<int32_t>(nextIndex_, 0));
+        for (std::size_t i = static_cast<std::size_t>(index); i < files_.size() && i < started; ++i) {
+            DownloadItem& later = *files_.at(i);
+            if (later.row >= 0) {
+                later.row = static_cast<int32_t>(i);
             }
         }
         if (nextIndex_ >= index) {
@@ -313,7 +305,7 @@ void DownloadEngine::onFileFinished(DownloadItem* item) {
     bool progressMoved = false;
     {
         CriticalSectionLock lock(controlLock_);
-        if (indexOfItem(item) < 0) {
+        if (files_.indexOfItem(item) < 0) {
             return;
         }
         // The thread posted this as its last act and ends at once; its handle is kept until it has.

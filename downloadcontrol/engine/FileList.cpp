@@ -1,5 +1,6 @@
 #include "downloadcontrol/engine/FileList.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "downloadcontrol/ControlUtilities.h"
@@ -73,25 +74,42 @@ int32_t FileList::addFile(const AddFileRequest& request, LastErrorHolder& errors
         return -1;
     }
     const int32_t fileId = item->fileId;
-    items_.push_back(std::move(item));
+    push(std::move(item));
     if (index) {
         *index = items_.size() - 1;
     }
     return fileId;
 }
 
+void FileList::push(std::unique_ptr<DownloadItem> item) {
+    orders_.push_back(index_.added(item.get()));
+    items_.push_back(std::move(item));
+}
+
 std::ptrdiff_t FileList::removeFile(int32_t fileId) {
     CriticalSectionLock lock(lock_);
     const std::ptrdiff_t index = indexOf(fileId);
     if (index >= 0) {
-        items_.erase(items_.begin() + index);
+        erase(static_cast<std::size_t>(index));
     }
     return index;
 }
 
+void FileList::erase(std::size_t index) {
+    CriticalSectionLock lock(lock_);
+    if (index >= items_.size()) {
+        return;
+    }
+    index_.removed(items_[index].get());
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+    orders_.erase(orders_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
 void FileList::clear() {
     CriticalSectionLock lock(lock_);
+    index_.clear();
     items_.clear();
+    orders_.clear();
     nextFileId_ = 0;
 }
 
@@ -104,32 +122,36 @@ std::unique_ptr<DownloadItem> FileList::append(std::unique_ptr<DownloadItem> ite
         errors.setError(ErrDuplicateUrl);
         return item;
     }
-    items_.push_back(std::move(item));
+    push(std::move(item));
     return nullptr;
 }
 
-DownloadItem* FileList::find(int32_t fileId) const {
-    const std::ptrdiff_t index = indexOf(fileId);
-    return index < 0 ? nullptr : items_[static_cast<std::size_t>(index)].get();
+std::ptrdiff_t FileList::indexOf(int32_t fileId) const {
+    return indexOfItem(find(fileId));
 }
 
-std::ptrdiff_t FileList::indexOf(int32_t fileId) const {
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i]->fileId == fileId) {
-            return static_cast<std::ptrdiff_t>(i);
-        }
+std::ptrdiff_t FileList::indexOfItem(const DownloadItem* item) const {
+    uint64_t order = 0;
+    if (!item || !index_.order(item, order)) {
+        return -1;
     }
-    return -1;
+    const auto found = std::lower_bound(orders_.begin(), orders_.end(), order);
+    return found == orders_.end() || *found != order ? -1 : found - orders_.begin();
 }
 
 bool FileList::containsUrl(const std::wstring& url) const {
     // A locale comparison of every listed URL made a long queue's AddFile slow (about a millisecond
-    // an item at a thousand under Wine); the items' sort keys compare the same way at memcmp's cost.
+    // an item at a thousand under Wine); the items' sort keys compare the same way, and are counted
+    // beside the list. Only URLs without a key are compared one by one.
     const std::string key = caseBlindSortKey(url);
+    if (!key.empty() && index_.urlsWithKey(key) > 0) {
+        return true;
+    }
+    if (!key.empty() && index_.urlsWithoutKey() == 0) {
+        return false;
+    }
     for (const auto& item : items_) {
-        const bool same = !key.empty() && !item->urlKey.empty() ? item->urlKey == key
-                                                                : compareText(item->url, url, false) == 0;
-        if (same) {
+        if ((key.empty() || item->urlKey.empty()) && compareText(item->url, url, false) == 0) {
             return true;
         }
     }

@@ -1,19 +1,22 @@
 #pragma once
 // The control's queue: its DownloadItems in the order they were added, with the file ids they were given.
-// The list view shows one row per item, row index = list index.
+// The list view shows one row per item, row index = list index. An index beside the list finds an item by
+// its id, an item's list index and a listed URL without a walk over the list, and the items sit in a
+// deque, so that the finished files leaving its front move nothing behind them.
 //
 // The list shares the control lock with the engine. Its own operations take the lock themselves; callers
 // of the accessors (size, at, find, indexOf, items, ...) hold lock() around their use. The lock is
 // re-entrant, so holding it while calling an operation is fine.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "downloadcontrol/CriticalSection.h"
 #include "downloadcontrol/LastErrorHolder.h"
 #include "downloadcontrol/engine/DownloadItem.h"
+#include "downloadcontrol/engine/FileListIndex.h"
 
 // The arguments of AddFile, texts already taken from their BSTRs (a null BSTR is "").
 struct AddFileRequest {
@@ -30,6 +33,8 @@ struct AddFileRequest {
 
 class FileList {
 public:
+    using Items = std::deque<std::unique_ptr<DownloadItem>>;
+
     explicit FileList(CriticalSection& controlLock) : lock_(controlLock) {}
     FileList(const FileList&) = delete;
     FileList& operator=(const FileList&) = delete;
@@ -58,20 +63,30 @@ public:
     // item's id. Null when the item was appended.
     std::unique_ptr<DownloadItem> append(std::unique_ptr<DownloadItem> item, LastErrorHolder& errors);
 
+    // Frees the item at this list index and erases it; later items move up.
+    void erase(std::size_t index);
+
     // Accessors; the caller holds lock().
     std::size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
     DownloadItem* at(std::size_t index) const {
         return index < items_.size() ? items_[index].get() : nullptr;
     }
-    DownloadItem* find(int32_t fileId) const;
+    // The first item with this id in list order, and its list index; null and -1 when none.
+    DownloadItem* find(int32_t fileId) const { return index_.withId(fileId); }
     std::ptrdiff_t indexOf(int32_t fileId) const;
+    // The list index of an item, -1 when it is not listed (the pointer is not followed).
+    std::ptrdiff_t indexOfItem(const DownloadItem* item) const;
     bool containsUrl(const std::wstring& url) const;
-    std::vector<std::unique_ptr<DownloadItem>>& items() { return items_; }
+    const Items& items() const { return items_; }
     int32_t nextFileId() const { return nextFileId_; }
 
 private:
+    void push(std::unique_ptr<DownloadItem> item);
+
     CriticalSection& lock_;
-    std::vector<std::unique_ptr<DownloadItem>> items_;
+    Items items_;
+    std::deque<uint64_t> orders_;  // each item's place in the order of appending: increasing along items_
+    FileListIndex index_;
     int32_t nextFileId_ = 0;
 };

@@ -1,13 +1,15 @@
-// The main road with the fixture site's 1,000-item user: from the load to every thumbnail in the
-// grid (requests, working set), then the whole grid scrolled through at the smallest and the
-// largest thumbnails: time per frame (scroll, layout and paint) and tiles made. Prints figures.
+// The main road with the fixture site's 1,000-item user `big`: from the load to every thumbnail in
+// the grid (requests, working set), then the whole grid scrolled through at the smallest and the
+// largest thumbnails: time per frame (scroll, layout and paint) and tiles made. Then the same with
+// the 20,000-item user `huge`: its load's cost per item against big's, the working set, and as many
+// frames as big's grid took, scrolled from the middle of its grid. Prints figures.
 // Usage: MainRoadBench <empty work folder>, with the site of the calling script (its hosts in
-// PIXHAUL_SERVICE_HOST and PIXHAUL_MAKER_HOST): the user is loaded once to warm the site and then
-// timed; the work folder receives the site's log of the timed load (log.json), every thumbnail
+// PIXHAUL_SERVICE_HOST and PIXHAUL_MAKER_HOST): each user is loaded once to warm the site and then
+// timed; the work folder receives the site's log of big's timed load (log.json), every thumbnail
 // the program saved (thumbs\NNNN, feed order) and their addresses (thumbs.txt), for the script's
 // comparison with curl. MainRoadBench search: with a site of its own, the caption search over the
-// loaded grid instead, for short and long queries in both match modes, and one step through the
-// full-size view.
+// loaded grid instead, for short and long queries in both match modes, over big's and over huge's
+// items, the time from the Enter key to the grid drawn, and one step through the full-size view.
 #include "support/FixtureSite.h"
 
 #include "common/ServiceHosts.h"
@@ -33,7 +35,12 @@
 
 namespace {
 
-constexpr size_t kItems = 1000;
+struct Account {
+    const wchar_t* name;
+    size_t items;
+};
+constexpr Account kBig{L"big", 1000};
+constexpr Account kHuge{L"huge", 20000};
 constexpr int kScrollStep = 60;  // pixels per frame, about a wheel notch
 
 double workingSetMb() {
@@ -50,20 +57,30 @@ bool picturesShown(TForm1* form) {
                        [](ThumbnailImage* tile) { return tile->photoImage()->hasPicture(); });
 }
 
-void scrollThrough(TForm1* form, int side) {
+// Scrolls the grid at thumbnails of `side` pixels from its top to its end, or from its middle for
+// at most maxFrames frames; prints the figures and returns the number of frames.
+size_t scrollThrough(TForm1* form, int side, size_t maxFrames = SIZE_MAX) {
     form->thumbnailWidth = side;
     form->thumbnailHeight = side;
     gui::TControlScrollBar* bar = form->contentScrollBox->VertScrollBar();
     bar->SetPosition(0);
     form->resetScrollAnchor();
     form->layoutGrid();
+    const int end = bar->Range() - form->contentScrollBox->ClientHeight();
+    const int first = maxFrames == SIZE_MAX ? 0 : end / 2;
+    bar->SetPosition(first);
+    form->resetScrollAnchor();
+    form->layoutGrid();
     gui::Application->ProcessMessages();
+    testsupport::pumpApplicationUntil([form] { return picturesShown(form); }, 10000);
     const int madeBefore = form->tilesMade;
     const int copiesBefore = PhotoImage::scaledCopies();
-    const int last = bar->Range() - form->contentScrollBox->ClientHeight();
+    const int last = maxFrames == SIZE_MAX
+                         ? end
+                         : std::min<int64_t>(end, first + int64_t{kScrollStep} * int64_t(maxFrames));
     std::vector<double> frames;
     // A frame also takes what arrived for the window meanwhile (pictures decoded elsewhere).
-    for (int position = kScrollStep; position < last + kScrollStep; position += kScrollStep) {
+    for (int position = first + kScrollStep; position < last + kScrollStep; position += kScrollStep) {
         const double start = nowMs();
         bar->SetPosition(std::min(position, last));
         form->resetScrollAnchor();
@@ -72,18 +89,20 @@ void scrollThrough(TForm1* form, int side) {
         frames.push_back(nowMs() - start);
     }
     if (frames.empty())
-        return;
-    const double end = nowMs();
+        return 0;
+    const double lastFrame = nowMs();
     testsupport::pumpApplicationUntil([form] { return picturesShown(form); }, 10000);
-    const double shown = nowMs() - end;
+    const double shown = nowMs() - lastFrame;
     std::sort(frames.begin(), frames.end());
     std::printf(
-        "scrolled through at %d px: %zu frames of %d px; per frame median %.2f ms, 95th percentile "
-        "%.2f ms, worst %.2f ms; tiles made %d (pool %zu, in use %zu), scaled copies %d; every picture "
-        "shown %.0f ms after the last frame\n",
+        "%ls (%zu items) scrolled %s at %d px: %zu frames of %d px; per frame median %.2f ms, 95th "
+        "percentile %.2f ms, worst %.2f ms; tiles made %d (pool %zu, in use %zu), scaled copies %d; every "
+        "picture shown %.0f ms after the last frame\n",
+        form->currentUserName.c_str(), form->visiblePhotos.size(), first ? "from the middle" : "through",
         side, frames.size(), kScrollStep, frames[frames.size() / 2], frames[frames.size() * 95 / 100],
         frames.back(), form->tilesMade - madeBefore, form->tilePool.size(), form->tilesInUse.size(),
         PhotoImage::scaledCopies() - copiesBefore, shown);
+    return frames.size();
 }
 
 // The median time of a search's rebuild of the grid, over a number of runs.
@@ -101,6 +120,17 @@ double filterMs(TForm1* form, const std::wstring& query, bool allWords, size_t& 
     listed = form->visiblePhotos.size();
     std::sort(runs.begin(), runs.end());
     return runs[runs.size() / 2];
+}
+
+// The median time from the Enter key in the search box to the grid drawn with what it found.
+double enterMs(TForm1* form, const std::wstring& query) {
+    return medianMs(5, [&](int) {
+        form->searchEdit->SetText(query);
+        WORD key = VK_RETURN;
+        form->searchEditKeyDown(form->searchEdit, key, gui::TShiftState());
+        form->contentScrollBox->Update();
+        gui::Application->ProcessMessages();
+    });
 }
 
 void searchFigures(TForm1* form) {
@@ -121,11 +151,14 @@ void searchFigures(TForm1* form) {
             size_t listed = 0;
             const double ms = filterMs(form, query, allWords, listed);
             std::printf(
-                "search %ls (%zu words, %s): the grid rebuilt in %.2f ms (median of 15), %zu listed; "
-                "words parsed in %.2f ms\n",
-                name, words, allWords ? "all must match" : "any can match", ms, listed, parsing);
+                "search %ls (%zu words, %s) over %zu items: the grid rebuilt in %.2f ms (median of 15), %zu "
+                "listed; words parsed in %.2f ms; Enter to the grid drawn %.2f ms (median of 5)\n",
+                name, words, allWords ? "all must match" : "any can match", form->photos.size(), ms, listed,
+                parsing, enterMs(form, query));
         }
     }
+    form->searchWords.clear();
+    form->applySearchFilter();
 }
 
 // One step to the next item in the full-size view when its file is already there: the first item
@@ -162,20 +195,48 @@ int hostPort(const wchar_t* variable) {
     return colon ? _wtoi(colon + 1) : 0;
 }
 
-// Loads big and waits for every thumbnail, and for the grid's tiles to show their pictures; the
-// milliseconds taken, or -1 when it did not finish.
-double loadBig(TForm1* form) {
-    form->userNameEdit->SetText(L"big");
+// Loads the account and waits for every thumbnail, and for the grid's tiles to show their
+// pictures; the milliseconds taken, or -1 when it did not finish.
+double loadAccount(TForm1* form, const Account& account) {
+    form->userNameEdit->SetText(account.name);
     form->userNameEdit->Font()->SetColor(static_cast<gui::TColor>(0x303335));
     const double start = nowMs();
     form->loadUser();
     const bool done = testsupport::pumpApplicationUntil(
-        [form] {
-            return form->loadState == LoadState::idle && form->visiblePhotos.size() == kItems &&
+        [form, &account] {
+            return form->loadState == LoadState::idle && form->visiblePhotos.size() == account.items &&
                    picturesShown(form);
         },
-        300000);
+        900000);
     return done ? nowMs() - start : -1;
+}
+
+// The site draws every picture on its first request, which is not the program's time: a first
+// load draws them, then the site's log starts afresh.
+void warmSite(TForm1* form, const Account& account, int servicePort) {
+    loadAccount(form, account);
+    testsupport::httpExchange(servicePort, "POST", "/__reset");
+}
+
+// Huge's load next to big's: its time and working set per item against big's.
+bool hugeRoad(TForm1* form, double bigMs, double bigMb, double memoryBefore) {
+    const double elapsed = loadAccount(form, kHuge);
+    if (elapsed < 0) {
+        std::printf("huge (%zu items): NOT loaded\n", kHuge.items);
+        return false;
+    }
+    const double memory = workingSetMb();
+    const double perItem = elapsed / kHuge.items;
+    const double bigPerItem = bigMs / kBig.items;
+    const double mbPerItem = (memory - memoryBefore) / kHuge.items;
+    const double bigMbPerItem = (bigMb - memoryBefore) / kBig.items;
+    std::printf(
+        "huge (%zu items) from Enter to every thumbnail shown in %.0f ms: %.3f ms an item against big's "
+        "%.3f ms: %.2fx; working set %.1f MB, %.1f KB an item over the %.1f MB before against big's %.1f KB: "
+        "%.2fx\n",
+        kHuge.items, elapsed, perItem, bigPerItem, perItem / bigPerItem, memory, mbPerItem * 1024,
+        memoryBefore, bigMbPerItem * 1024, mbPerItem / bigMbPerItem);
+    return true;
 }
 
 // What the script compares with curl: the site's log, the saved thumbnails and their addresses.
@@ -231,13 +292,11 @@ int main(int argc, char** argv) {
     form->Show();
     gui::Application->ProcessMessages();
     const double memoryBefore = workingSetMb();
-    if (!search) {
-        // The site draws every picture on its first request: that is not the program's time.
-        loadBig(form);
-        testsupport::httpExchange(servicePort, "POST", "/__reset");
-    }
-    const double elapsed = loadBig(form);
+    if (!search)
+        warmSite(form, kBig, servicePort);
+    const double elapsed = loadAccount(form, kBig);
     const bool done = elapsed >= 0;
+    const double bigMemory = workingSetMb();
     const std::string log = testsupport::httpExchange(servicePort, "GET", "/__log");
     size_t requests = 0;
     for (size_t at = log.find("\"path\""); at != std::string::npos; at = log.find("\"path\"", at + 1))
@@ -245,17 +304,28 @@ int main(int argc, char** argv) {
     std::printf(
         "big (%zu items) from Enter to every thumbnail shown: %s in %.0f ms; %zu requests; working set "
         "%.1f MB (%.1f MB before)\n",
-        kItems, done ? "done" : "NOT done", elapsed, requests, workingSetMb(), memoryBefore);
+        kBig.items, done ? "done" : "NOT done", elapsed, requests, bigMemory, memoryBefore);
+    bool hugeDone = false;
     if (done && search) {
         searchFigures(form);
         stepFigures(form);
+        hugeDone = loadAccount(form, kHuge) >= 0;
+        if (hugeDone)
+            searchFigures(form);
     } else if (done) {
         keepRoad(form, argv[1], log);
-        scrollThrough(form, 150);
-        scrollThrough(form, 306);
+        const size_t small = scrollThrough(form, 150);
+        const size_t large = scrollThrough(form, 306);
         std::printf("working set after scrolling: %.1f MB\n", workingSetMb());
+        warmSite(form, kHuge, servicePort);
+        hugeDone = hugeRoad(form, elapsed, bigMemory, memoryBefore);
+        if (hugeDone) {
+            scrollThrough(form, 150, small);
+            scrollThrough(form, 306, large);
+            std::printf("huge's working set after scrolling: %.1f MB\n", workingSetMb());
+        }
     }
     std::fflush(stdout);
     delete form;
-    return done ? 0 : 1;
+    return done && hugeDone ? 0 : 1;
 }

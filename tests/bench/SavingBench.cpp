@@ -1,8 +1,9 @@
-// The save job in the main window on the fixture site's 1,000-item user: every item saved into a
-// folder and then into a zip file, with the site's pictures made beforehand so that it answers at
-// once. Prints seconds, files/s, MB/s and the process's CPU seconds for each, and writes the
-// addresses the job fetched (one a line) for a comparison with other clients.
-// Usage: SavingBench <empty work folder>; the hosts come from PIXHAUL_SERVICE_HOST and
+// The save job in the main window on the fixture site's 1,000-item user `big` (or its 20,000-item
+// user `huge`): every item saved into a folder and then into a zip file, with the site's pictures
+// made beforehand so that it answers at once. Prints seconds, files/s, MB/s and the process's CPU
+// seconds for each, and writes the addresses the job fetched (one a line) for a comparison with
+// other clients.
+// Usage: SavingBench <empty work folder> [huge]; the hosts come from PIXHAUL_SERVICE_HOST and
 // PIXHAUL_MAKER_HOST (the fixture site's).
 #include "support/FixtureSite.h"
 
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr size_t kItems = 1000;
-
 // The size of every file in the folder.
 double folderBytes(const std::wstring& folder) {
     WIN32_FIND_DATAW found;
@@ -48,12 +47,11 @@ double folderBytes(const std::wstring& folder) {
 // (those in the folder of a folder job). The job ends with every file in place (and the archive
 // closed); the strip then shows 100% for 400 ms by design, which is printed apart. Returns the bytes.
 double timeSave(TForm1* form, const char* what, const std::wstring& folder, const std::wstring& zipPath,
-                double bytes) {
+                double bytes, size_t items) {
     const double cpu = processCpuSeconds();
     const ULONGLONG began = GetTickCount64();
     form->startSaveJob(folder, zipPath);
-    const bool ended =
-        testsupport::pumpApplicationUntil([form] { return form->jobWorkUnits == 0; }, 600000);
+    const bool ended = testsupport::pumpApplicationUntil([form] { return form->jobWorkUnits == 0; }, 600000);
     const double seconds = (GetTickCount64() - began) / 1000.0;
     const double cpuUsed = processCpuSeconds() - cpu;
     const bool hidden =
@@ -61,7 +59,7 @@ double timeSave(TForm1* form, const char* what, const std::wstring& folder, cons
     const double hiddenSeconds = (GetTickCount64() - began) / 1000.0;
     if (zipPath.empty())
         bytes = folderBytes(folder);
-    reportSaving(what, kItems, bytes, seconds, cpuUsed, ended ? "" : "  (did NOT end)");
+    reportSaving(what, items, bytes, seconds, cpuUsed, ended ? "" : "  (did NOT end)");
     std::printf("  its strip hidden after %.2f s%s\n", hiddenSeconds, hidden ? "" : " (did NOT hide)");
     return bytes;
 }
@@ -76,10 +74,13 @@ int main() {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (!argv || argc < 2) {
-        std::fprintf(stderr, "usage: SavingBench <empty work folder>\n");
+        std::fprintf(stderr, "usage: SavingBench <empty work folder> [huge]\n");
         return 2;
     }
     const std::wstring work = argv[1];
+    const bool huge = argc > 2 && std::wstring(argv[2]) == L"huge";
+    const std::wstring user = huge ? L"huge" : L"big";
+    const size_t items = huge ? 20000 : 1000;
     gui::TApplication application;
     application.Initialize();
     gui::OleInitializer ole;
@@ -92,13 +93,15 @@ int main() {
     auto* form = new TForm1(&application);
     form->AfterConstruction();
     form->Show();
-    form->userNameEdit->SetText(L"big");
+    form->userNameEdit->SetText(user);
     form->userNameEdit->Font()->SetColor(static_cast<gui::TColor>(0x303335));
     form->loadUser();
     if (!testsupport::pumpApplicationUntil(
-            [form] { return form->loadState == LoadState::idle && form->visiblePhotos.size() == kItems; },
-            600000)) {
-        std::printf("big did not load\n");
+            [form, items] {
+                return form->loadState == LoadState::idle && form->visiblePhotos.size() == items;
+            },
+            900000)) {
+        std::printf("%ls did not load\n", user.c_str());
         delete form;
         return 1;
     }
@@ -120,10 +123,11 @@ int main() {
     urls.close();
 
     const std::wstring folder = work + L"\\folder";
-    const std::wstring zipPath = work + L"\\big.zip";
+    const std::wstring zipPath = work + L"\\" + user + L".zip";
     CreateDirectoryW(folder.c_str(), nullptr);
-    const double bytes = timeSave(form, "window: save into a folder", folder, L"", 0);
-    timeSave(form, "window: save into a zip", zipStagingFolder(zipPath, makeGuidFileName()), zipPath, bytes);
+    const double bytes = timeSave(form, "window: save into a folder", folder, L"", 0, items);
+    timeSave(form, "window: save into a zip", zipStagingFolder(zipPath, makeGuidFileName()), zipPath, bytes,
+             items);
     form->Close();
     delete form;
     return 0;

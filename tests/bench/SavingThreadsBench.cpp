@@ -1,6 +1,8 @@
 // Prints how fast the copy thread and the zip writer handle a folder of files (1,000 photos of a
 // user, say): seconds, files/s, MB/s and the process's CPU seconds for each.
 // Usage: SavingThreadsBench <folder of files> <empty work folder>
+// SavingThreadsBench floor <empty work folder>: the platform's own time per file of a folder job at
+// 1,000 and at 20,000 files, each file made under a new name and renamed as the control does.
 #include "common/PathFunctions.h"
 #include "saving/CopyPhotosThread.h"
 #include "saving/JobRecords.h"
@@ -51,6 +53,25 @@ void start(LPTHREAD_START_ROUTINE procedure, std::unique_ptr<Params> params) {
     ResumeThread(thread);
 }
 
+// A folder job's files without the program: each created under its name with the data file's
+// suffix and renamed to its name, one after another, into one folder. Milliseconds a file.
+double createAndRenameMs(const std::wstring& folder, int count) {
+    CreateDirectoryW(makeLongPath(folder).c_str(), nullptr);
+    const ULONGLONG began = GetTickCount64();
+    for (int n = 0; n < count; ++n) {
+        const std::wstring path = makeLongPath(folder + L"\\item_" + std::to_wstring(n) + L".jpg");
+        HANDLE file = CreateFileW((path + L".tmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return -1;
+        DWORD written = 0;
+        WriteFile(file, "jpeg", 4, &written, nullptr);
+        CloseHandle(file);
+        MoveFileExW((path + L".tmp").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+    return static_cast<double>(GetTickCount64() - began) / count;
+}
+
 }  // namespace
 
 int main() {
@@ -62,6 +83,16 @@ int main() {
     }
     const std::wstring source = argv[1];
     const std::wstring work = argv[2];
+    if (source == L"floor") {
+        // Under Wine a name that does not exist yet is looked for through its whole folder.
+        const double small = createAndRenameMs(work + L"\\thousand", 1000);
+        const double large = createAndRenameMs(work + L"\\twenty-thousand", 20000);
+        std::printf(
+            "the platform alone, files made and renamed into one folder: %.3f ms a file for 1,000 files, "
+            "%.3f ms for 20,000: %.2fx\n",
+            small, large, large / small);
+        return 0;
+    }
     std::vector<std::wstring> names;
     double bytes = 0;
     WIN32_FIND_DATAW found;

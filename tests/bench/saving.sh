@@ -9,6 +9,8 @@
 # localhost (the site then gives its addresses out under it), as a real service is reached, in runs
 # alternating with those by address.
 # Then the copy thread and the zip writer alone on the saved files, next to native cp and zip of them.
+# Last, the window saving the 20,000-item user `huge` in runs alternating with `big`: the time per
+# item of each job against big's.
 # Seconds, files/s, MB/s and CPU seconds.
 # BUILD_DIR picks the build folder (default: build/).
 set -euo pipefail
@@ -21,12 +23,13 @@ mkdir "$work/window" "$work/curl" "$work/threads" "$work/native"
 # the prefix's desktop without one.
 windows_path() { echo "Z:${1//\//\\}"; }
 
-# window HOST FOLDER: the window's save jobs with the site reached at HOST.
+# window HOST FOLDER [huge]: the window's save jobs (of big's items, or huge's) with the site reached at HOST.
 window() {
   mkdir -p "$2"
   PIXHAUL_SOURCE_DIR="$ROOT" PIXHAUL_BINARY_DIR="$BUILD_DIR" \
     PIXHAUL_SERVICE_HOST="$1:$(served service)" PIXHAUL_MAKER_HOST="$1:$(served maker)" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" wine "$BUILD_DIR/tests/bench/SavingBench.exe" "$(windows_path "$2")"
+    xvfb-run -a -s "-screen 0 1280x1024x24" wine "$BUILD_DIR/tests/bench/SavingBench.exe" "$(windows_path "$2")" \
+    ${3:-}
 }
 # By address and by name in turn, RUNS times (default 3), so that both meet the same load; the
 # comparisons take the best run of each, and the files of the first two are checked.
@@ -134,3 +137,24 @@ measure "native cp" cp -r "$saved" "$work/native/copied"
 (cd "$saved" && measure "native zip" zip -q "$work/native/native.zip" ./*)
 
 wine "$BUILD_DIR/tests/bench/SavingThreadsBench.exe" "$(windows_path "$saved")" "$(windows_path "$work/threads")"
+
+# Per item at 20,000 against 1,000: huge's and big's save jobs, RUNS_HUGE times (default 2) in turn,
+# so that both meet the same load; the best run of each. Their files are counted, then removed.
+for run in $(seq "${RUNS_HUGE:-2}"); do
+  for user in big huge; do
+    window 127.0.0.1 "$work/per-item-$user" "$([ "$user" = huge ] && echo huge)" | tee -a "$work/per-item-$user.txt"
+    echo "$user: $(find "$work/per-item-$user/folder" -type f | wc -l) files in the folder," \
+      "$(unzip -Z1 "$work/per-item-$user/$user.zip" | wc -l) in the zip"
+    rm -rf "$work/per-item-$user"
+  done
+done
+# What the platform alone takes a file of a folder job, at 1,000 and at 20,000 files in the folder.
+mkdir "$work/floor"
+wine "$BUILD_DIR/tests/bench/SavingThreadsBench.exe" floor "$(windows_path "$work/floor")"
+rm -rf "$work/floor"
+for what in folder zip; do
+  awk -v what="$what" -v huge="$(seconds_of "window: save into a $what" "$work/per-item-huge.txt")" \
+    -v big="$(seconds_of "window: save into a $what" "$work/per-item-big.txt")" \
+    'BEGIN { printf "saving into a %s per item: huge %.3f ms, big %.3f ms: %.2fx\n", what, huge * 1000 / 20000,
+                    big * 1000 / 1000, (huge / 20000) / (big / 1000) }'
+done

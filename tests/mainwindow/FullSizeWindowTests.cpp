@@ -52,17 +52,7 @@ bool isViewerFileName(const std::wstring& path, const std::wstring& user, const 
 }
 
 std::vector<std::wstring> viewerFiles(TForm1* form) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data{};
-    HANDLE find = FindFirstFileW((form->viewerFolder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(data.cFileName);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
+    return testsupport::filesOnShelves(form->viewerFolder);
 }
 
 bool noItemHoldsAControl(TForm1* form, const Photo* except = nullptr) {

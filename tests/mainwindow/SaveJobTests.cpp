@@ -487,7 +487,8 @@ TEST_F(SaveJob, AStopWhileAPrintedPhotoDownloadsEndsTheJob) {
     EXPECT_LT(stopJob(form_), 1.0f);
     ASSERT_TRUE(jobSite().setMode("release=1"));
     EXPECT_TRUE(form_->printDone);
-    EXPECT_EQ(filesIn(form_->viewerFolder, L"*.tmp"), std::vector<std::wstring>{});
+    for (const std::wstring& file : testsupport::filesOnShelves(form_->viewerFolder))
+        EXPECT_NE(file.substr(file.size() - 4), L".tmp") << file;
     form_->Close();
     EXPECT_FALSE(IsWindowVisible(form_->Handle()));
 }

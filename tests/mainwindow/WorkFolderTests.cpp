@@ -58,7 +58,7 @@ TEST(WorkFolder, AnUnusableSettingGivesWayToTheSystemFolder) {
     EXPECT_EQ(c.folder, L"C:\\temp\\Pixhaul");  // named in the warning
 }
 
-TEST(WorkFolder, CleaningRemovesTheWorkFilesAndKeepsSubFolders) {
+TEST(WorkFolder, CleaningRemovesTheWorkFilesAndTheShelvesAndKeepsOtherSubFolders) {
     testsupport::TempFolder temp;
     WorkPaths paths = workPathsFor(temp.path() + L"Pixhaul");
     ASSERT_TRUE(makeWorkFolders(paths.folder));
@@ -72,12 +72,18 @@ TEST(WorkFolder, CleaningRemovesTheWorkFilesAndKeepsSubFolders) {
                                        paths.versionFilePath + L".tmp",
                                        paths.thumbnailsFolder + L"\\a.jpg",
                                        paths.viewerFolder + L"\\b.mp4"};
+    // An item's work file lies on the shelf of its hundred.
+    const std::wstring shelved = shelvedWorkFile(paths.thumbnailsFolder, 250, L"d.jpg");
+    EXPECT_EQ(shelved, paths.thumbnailsFolder + L"\\2\\d.jpg");
+    CreateDirectoryW((paths.thumbnailsFolder + L"\\2").c_str(), nullptr);
+    files.push_back(shelved);
     for (const auto& file : files)
         ASSERT_TRUE(testsupport::writeFileBytes(file, "x"));
     ASSERT_TRUE(testsupport::writeFileBytes(kept + L"\\c.jpg", "x"));
     deleteWorkFiles(paths);
     for (const auto& file : files)
         EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES) << file.c_str();
+    EXPECT_EQ(GetFileAttributesW((paths.thumbnailsFolder + L"\\2").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(GetFileAttributesW((kept + L"\\c.jpg").c_str()), INVALID_FILE_ATTRIBUTES);
     DeleteFileW((kept + L"\\c.jpg").c_str());
     RemoveDirectoryW(kept.c_str());

@@ -307,20 +307,13 @@ bool MainRoadSession::waitForRequests(const std::string& pathPrefix, size_t coun
 
 std::vector<ThumbnailFile> MainRoadSession::thumbnailFiles() const {
     std::vector<ThumbnailFile> files;
-    const std::wstring folder = program_->workFolder() + L"Thumbnails\\";
-    WIN32_FIND_DATAW data{};
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return files;
-    do {
-        const std::wstring name = data.cFileName;
+    for (const std::wstring& path : testsupport::filesOnShelves(program_->workFolder() + L"Thumbnails")) {
+        const std::wstring name = path.substr(path.rfind(L'\\') + 1);
         const bool unfinished = name.size() > 4 && name.compare(name.size() - 4, 4, L".tmp") == 0;
-        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !unfinished)
-            files.push_back(ThumbnailFile{data.cFileName, data.ftLastWriteTime, std::string()});
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    for (ThumbnailFile& file : files)
-        file.bytes = testsupport::readFileBytes(folder + file.name);
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!unfinished && GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+            files.push_back(ThumbnailFile{name, data.ftLastWriteTime, testsupport::readFileBytes(path)});
+    }
     return files;
 }
 

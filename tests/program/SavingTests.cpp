@@ -273,8 +273,9 @@ TEST_F(Saving, LoadingBobWhileAliceIsSavedLetsHerSaveEnd) {
         expectSaved(item, false);
     ASSERT_TRUE(session.waitForThumbnailCount(1, 10000));
     EXPECT_EQ(session.thumbnailFiles().at(0).name.rfind(L"bob_", 0), 0u);
-    EXPECT_EQ(filesIn(session.program().workFolder() + L"Thumbnails", L"alice_*"),
-              std::vector<std::wstring>{});
+    for (const std::wstring& file :
+         testsupport::filesOnShelves(session.program().workFolder() + L"Thumbnails"))
+        EXPECT_EQ(file.find(L"\\alice_"), std::wstring::npos) << file;
     EXPECT_FALSE(session.messageBoxShown());
 }
 

@@ -101,17 +101,9 @@ HWND openWindow(const ProgramUnderTest& program, InfoItem item, const std::wstri
     return window;
 }
 
-int fileCount(const std::wstring& folder) {
-    int count = 0;
-    WIN32_FIND_DATAW data{};
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    do
-        count += (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
-    while (FindNextFileW(find, &data));
-    FindClose(find);
-    return count;
+// The files of a work folder, its shelves' included.
+size_t fileCount(const std::wstring& folder) {
+    return testsupport::filesOnShelves(folder).size();
 }
 
 TEST(SmallWindows, RemoveUsernamesTakesTheChosenNamesAndAboutOpensTheHomePage) {
@@ -250,14 +242,14 @@ TEST(SmallWindows, ANewTemporaryFolderServesTheNextStartAndTheOldOneIsLeftEmpty)
     EXPECT_FALSE(testsupport::pathExists(custom.file(L"Pixhaul")));
     session.program().requestClose();
     ASSERT_TRUE(session.program().waitForExit());
-    EXPECT_EQ(fileCount(oldWork + L"Thumbnails"), 0);
+    EXPECT_EQ(fileCount(oldWork + L"Thumbnails"), 0u);
 
     // The next start works in the chosen folder; the old one stays empty.
     ASSERT_TRUE(session.start(false, "", custom.path()));
     EXPECT_EQ(session.program().workFolder(), custom.file(L"Pixhaul\\"));
     session.typeUserName(L"alice");
     EXPECT_TRUE(session.waitForThumbnailCount(45, 30000));
-    EXPECT_EQ(fileCount(oldWork + L"Thumbnails"), 0);
+    EXPECT_EQ(fileCount(oldWork + L"Thumbnails"), 0u);
 
     // Back to the system's folder: "" and the message again.
     window = openWindow(session.program(), InfoItem::TemporaryFolder, L"Temporary Folder", true);

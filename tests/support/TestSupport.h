@@ -2,6 +2,7 @@
 // Small helpers shared by the test suites.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -40,6 +41,9 @@ std::string readFileBytes(const std::wstring& path);
 
 // Whether a file or folder of that name exists.
 bool pathExists(const std::wstring& path);
+
+// The paths of the files in a folder and in its sub-folders (one level: a work folder's shelves).
+std::vector<std::wstring> filesOnShelves(const std::wstring& folder);
 
 // Checks the condition every few milliseconds until it holds or timeoutMs have passed; its last
 // result. For conditions another process or thread makes true (no messages are handled here).

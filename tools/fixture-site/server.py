@@ -132,8 +132,9 @@ def thumb_delay_seconds(delay_ms, number):
     return delay_ms * ((number * 7) % 5 + 1) / 3 / 1000.0
 
 
-# Large enough to keep every picture of the 1,000-item user, thumbnails and full size.
-@functools.lru_cache(maxsize=4096)
+# Large enough to keep every picture of the 1,000-item user and of the 20,000-item one (drawn from
+# 1,000 numbers), thumbnails and full size.
+@functools.lru_cache(maxsize=8192)
 def _picture(seed, number, size, height=None):
     return pictures.item_picture(seed, number, size, height)
 
@@ -351,7 +352,7 @@ class ImageHandler(FixtureHandler):
         if item is None:
             return not_found()
         self._pause(user)
-        seed = "%s/%s" % (user.name, item.id)
+        seed, number = user.picture_key(item)
         if size == "s" and item.number in user.full:
             return self._scenario_full(user, item, seed)
         if size == "l" and extension == "jpg":
@@ -362,14 +363,14 @@ class ImageHandler(FixtureHandler):
                 return Reply(status, b"<html><body>refused</body></html>\n")
             if item.number in user.empty_thumbs:
                 return Reply(200, b"", "image/jpeg")
-            return Reply(200, _picture(seed, item.number, 320), "image/jpeg")
+            return Reply(200, _picture(seed, number, 320), "image/jpeg")
         if size == "t" and extension == "jpg":
-            return Reply(200, _picture(seed, item.number, 152), "image/jpeg")
+            return Reply(200, _picture(seed, number, 152), "image/jpeg")
         if size == "s" and extension == "jpg":
             width, height = item.full_size
-            return self._full(Reply(200, _picture(seed, item.number, width, height), "image/jpeg"))
+            return self._full(Reply(200, _picture(seed, number, width, height), "image/jpeg"))
         if size == "v" and extension == "mp4" and item.kind == "video":
-            return self._full(Reply(200, pictures.video_bytes(seed, item.number), "video/mp4"))
+            return self._full(Reply(200, pictures.video_bytes(seed, number), "video/mp4"))
         return not_found()
 
     def _full(self, reply):

@@ -115,7 +115,8 @@ class User:
 
     def __init__(self, name, user_id, count, seed, media_text=None, counts_marker=True,
                  feed="normal", thumb_status=None, delay=False, stall=False, flaky=None,
-                 low_query=None, shared_low=None, empty_thumbs=(), redirect_to=None, full=None):
+                 low_query=None, shared_low=None, empty_thumbs=(), redirect_to=None, full=None,
+                 picture_pool=None):
         self.name = name
         self.user_id = str(user_id)
         self.feed = feed                  # "normal", "invalid" or "ignore_max_id"
@@ -129,11 +130,23 @@ class User:
         self.empty_thumbs = set(empty_thumbs)
         self.redirect_to = redirect_to    # every request is answered 302 to this user's page
         self.full = full or {}            # item number -> how its full-size picture is served
-        self.items = self._make_items(count, seed)
+        # Pictures are drawn from this many item numbers over and over (None: each its own), so
+        # that a large user's pictures are drawn once each in a cache of bounded size.
+        self.picture_pool = picture_pool
+        self._count = count
+        self._seed = seed
+        self._items = None                # made when first asked for: a large user costs no start
+        self._positions = None            # id and picture path -> first list position
         self._media_text = media_text
         self.posted = 0                   # items posted by the control request, at the head
-        for number, other in self.shared_low.items():
-            self.item(number).low_path = self.item(other).low_path
+
+    @property
+    def items(self):
+        if self._items is None:
+            self._items = self._make_items(self._count, self._seed)
+            for number, other in self.shared_low.items():
+                self.item(number).low_path = self.item(other).low_path
+        return self._items
 
     def _make_items(self, count, seed):
         rng = random.Random(seed)
@@ -159,20 +172,39 @@ class User:
         item.std_path = "/cdn/%s/s/%s/%s" % (self.name, item.id, newest.std_path.rpartition("/")[2])
         self.items.insert(0, item)
         self.posted += 1
+        self._positions = None
 
     def unpost(self):
-        del self.items[:self.posted]
-        self.posted = 0
+        if self.posted:
+            del self.items[:self.posted]
+            self.posted = 0
+            self._positions = None
 
     def item(self, number):
         return next(item for item in self.items if item.number == number)
 
+    def position_of(self, key):
+        """The list position of the first item with this id, full-size path or video path; None
+        when there is none. Looked up in an index made at the first call (the scenario users'
+        addresses are settled by then) and made again after a post."""
+        if self._positions is None:
+            self._positions = {}
+            for position, item in enumerate(self.items):
+                for own in (item.id, item.std_path, item.video_path):
+                    self._positions.setdefault(own, position)
+        return self._positions.get(key)
+
     def item_at(self, path, stem):
         """The item a picture address names: by its id, or by its full-size or video path."""
-        for item in self.items:
-            if item.id == stem or path in (item.std_path, item.video_path):
-                return item
-        return None
+        found = [p for p in (self.position_of(stem), self.position_of(path)) if p is not None]
+        return self.items[min(found)] if found else None
+
+    def picture_key(self, item):
+        """The seed and number an item's pictures are drawn from."""
+        if self.picture_pool is None:
+            return "%s/%s" % (self.name, item.id), item.number
+        number = (item.number - 1) % self.picture_pool + 1
+        return "%s/%s_%d" % (self.name, self.user_id, number), number
 
     def low_query(self, item):
         return self._low_query(item) if self._low_query else ""
@@ -202,10 +234,10 @@ class User:
         if self.feed == "ignore_max_id" or max_id is None:
             start = 0
         else:
-            ids = [item.id for item in self.items]
-            if max_id not in ids:
+            position = self.position_of(max_id)
+            if position is None or self.items[position].id != max_id:
                 return [], False
-            start = ids.index(max_id) + 1
+            start = position + 1
         chunk = self.items[start:start + PAGE_SIZE]
         return chunk, start + PAGE_SIZE < len(self.items)
 
@@ -215,7 +247,7 @@ class User:
         chunk, more = self.page_items(max_id)
         page_number = 1 if max_id is None else 2
         if chunk:
-            page_number = self.items.index(chunk[0]) // PAGE_SIZE + 1
+            page_number = self.position_of(chunk[0].id) // PAGE_SIZE + 1
         return render_feed_page([item.as_json(site) for item in chunk], more, page_number)
 
 
@@ -339,6 +371,8 @@ def make_users():
         _alice(),
         User("bob", 2002, 1, seed=1),
         User("big", 3003, 1000, seed=1000),
+        # Every item with addresses of its own; its pictures repeat every 1,000 items.
+        User("huge", 3030, 20000, seed=20000, picture_pool=1000),
         User("zero", 4004, 0, seed=0),
         User("private", 5005, 4, seed=4, counts_marker=False),
         User("nocount", 6006, 3, seed=3, media_text="abc"),

@@ -103,6 +103,18 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(len(pages), 50)
         self.assertEqual(len({item["id"] for page in pages for item in page}), 1000)
 
+    def test_huge_user_has_twenty_thousand_items_with_addresses_of_their_own(self):
+        self.assertIn(b'"counts":{"media":20000,', self.get("service", "/huge")[2])
+        user = self.site.state.users["huge"]
+        addresses = {path for item in user.items for path in (item.low_path, item.std_path)}
+        self.assertEqual(len(addresses), 40000)
+        # The last page, found by the id before it; its last item's pictures are the 1,000th's.
+        last = json.loads(self.get("service", "/huge/media?max_id=3030_21")[2])
+        self.assertEqual(([i["id"] for i in last["items"]], last["more_available"]),
+                         (["3030_%d" % n for n in range(20, 0, -1)], False))
+        self.assertEqual(self.get("images", "/cdn/huge/l/3030_1.jpg")[2],
+                         self.get("images", "/cdn/huge/l/3030_1001.jpg")[2])
+
     def test_profile_counts_and_escaped_captions(self):
         _, _, profile = self.get("service", "/alice")
         text = profile.decode("utf-8")
