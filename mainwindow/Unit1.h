@@ -217,7 +217,8 @@ public:
     LoadState loadState = LoadState::idle;  // where the load of the current user stands
     int pageProgress = 0;
     int samePageRepeatCount = 0;
-    int pageRetryCount = 0;  // failed downloads of the current page; zeroed for every new page
+    int pageRetryCount = 0;    // failed downloads of the current page; zeroed for every new page
+    bool pageArrived = false;  // the page of the page downloader's current run is whole in its file
     std::vector<Photo*> photos;
     std::vector<Photo*> visiblePhotos;
     StringKeyCollection photoFileNames;

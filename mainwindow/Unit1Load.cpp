@@ -3,6 +3,7 @@
 // Every event of a control is checked against the generation the control serves, so nothing of an
 // earlier load reaches the current one.
 #include <memory>
+#include <utility>
 
 #include "common/ServiceHosts.h"
 #include "common/TextFunctions.h"
@@ -157,6 +158,7 @@ void TForm1::loadUser() {
     layoutThumbnails(false);
     lastPageSuffix.clear();
     pageRetryCount = 0;
+    pageArrived = false;
     samePageRepeatCount = 0;
     if (!load)
         return;
@@ -198,6 +200,10 @@ void TForm1::loadUser() {
     thumbnailsDownloaderErrorRetryTimer->SetOnTimer(
         [this](TObject* sender) { thumbnailsDownloaderErrorRetryTimerTimer(sender); });
 
+    pageDownloader->OnFileDownloadComplete = [this](TObject* sender, long, bool result) {
+        if (result && generationOf(sender) == pageGeneration)
+            pageArrived = true;
+    };
     pageDownloader->OnDownloadComplete = [this](TObject* sender, bool result) {
         onPageDownloadDone(sender, result);
     };
@@ -216,6 +222,7 @@ bool TForm1::startPageDownload() {
     if (!holdsFiles(pageDownloader))
         return false;
     loadState = LoadState::pageDownloading;
+    pageArrived = false;
     if (pageDownloader->Download())
         return true;
     loadState = LoadState::pages;
@@ -228,9 +235,11 @@ void TForm1::onPageDownloadDone(TObject* sender, bool result) {
     const bool ours = loadState == LoadState::pageDownloading;
     if (ours)
         loadState = LoadState::pages;
-    if (result) {
-        if (!ours)
-            return;
+    // A page that arrived is read whatever ended its run: a Stop may have ended the run as the page
+    // arrived, or come between the run's end and this event. Reading fetches nothing; the next page
+    // waits for Go.
+    const bool arrived = std::exchange(pageArrived, false) || (result && ours);
+    if (arrived && pagesMayCome(loadState)) {
         auto params = std::make_unique<ParsePageParams>(pageGeneration, Handle(), pageFilePath,
                                                         currentUserName, lastPageSuffix);
         params->repeatCount = samePageRepeatCount;
@@ -238,8 +247,8 @@ void TForm1::onPageDownloadDone(TObject* sender, bool result) {
             endPageLoading(pageFailureMessage(PageFailureAction::serverIssues, currentUserName));
         return;
     }
-    if (!pagesMayCome(loadState))
-        return;  // the load ended meanwhile
+    if (result || !pagesMayCome(loadState))
+        return;  // not this load's page, or the load ended meanwhile
     // Only the profile page is asked for before the count: a feed page follows the count.
     const PageFailureAction action = decidePageFailure(static_cast<TPxhl*>(sender)->GetLastError(),
                                                        !lastPageSuffix.empty(), pageRetryCount);
@@ -288,9 +297,11 @@ void TForm1::resumeFeedDownloads() {
     loadState = pages ? LoadState::pages : LoadState::thumbnails;
     // A page that failed while stopped is asked for again now rather than by a timer.
     pageDownloaderErrorRetryTimer->SetEnabled(false);
-    const bool pageStarted = pages && startPageDownload();
+    // A stopped load whose page downloader holds no page is reading its page, or has its page's
+    // arrival still to handle: the page read asks for the next one.
+    const bool pagesGoOn = pages && (!holdsFiles(pageDownloader) || startPageDownload());
     const bool thumbnailsStarted = thumbnailBatches.resume();
-    if (pageStarted || thumbnailsStarted) {
+    if (pagesGoOn || thumbnailsStarted) {
         if (userNameEdit->Focused() && topPanel->CanFocus())
             topPanel->SetFocus();
         updateUserNameEditText();
