@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "downloadcontrol/engine/HeaderFile.h"
 #include "EngineTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/Peers.h"
@@ -53,11 +54,12 @@ TEST(EngineResumeIntegrity, AChangedFileIsFetchedAgainAndAnUnchangedOneResumes) 
     const std::string after = randomBytes(3 << 20, 3);
     serve(L"kept.bin", kept, 0);
     serve(L"changing.bin", before, 0);
+    int32_t keptId = -1;
     {
         TestEngine first;
         first.engine->setSessionTempSubfolder(headers.path());
         first.engine->settings().minFileSegmentSize = 262144;
-        first.add(peerUrl("nginx_http", L"/slow/kept.bin"), folder.file(L"kept.bin"), 3);
+        keptId = first.add(peerUrl("nginx_http", L"/slow/kept.bin"), folder.file(L"kept.bin"), 3);
         first.add(peerUrl("nginx_http", L"/slow/changing.bin"), folder.file(L"changing.bin"), 3);
         ASSERT_TRUE(first.engine->download());
         // Both files under way.
@@ -69,6 +71,19 @@ TEST(EngineResumeIntegrity, AChangedFileIsFetchedAgainAndAnUnchangedOneResumes) 
             return files.size() == 2;
         }));
         first.engine->stopDownload();
+    }
+    {
+        // A file's threads each write its total into the header after their own segment's count; the one
+        // that writes it last may carry an older total.
+        const std::wstring path = headers.file(headerFileName(keptId));
+        LastErrorHolder errors;
+        const auto stopped = readHeaderFile(path, errors);
+        ASSERT_NE(stopped, nullptr) << errors.error();
+        const int64_t lagging = stopped->downloaded / 2;
+        std::string bytes = readFileBytes(path);
+        bytes.replace(headerFieldOffset(*stopped, HeaderDownloaded), 8,
+                      reinterpret_cast<const char*>(&lagging), 8);
+        ASSERT_TRUE(testsupport::writeFileBytes(path, bytes));
     }
     // Same size, other bytes.
     serve(L"changing.bin", after, 1);
