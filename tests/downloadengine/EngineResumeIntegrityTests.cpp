@@ -72,19 +72,13 @@ TEST(EngineResumeIntegrity, AChangedFileIsFetchedAgainAndAnUnchangedOneResumes) 
         }));
         first.engine->stopDownload();
     }
-    {
-        // A file's threads each write its total into the header after their own segment's count; the one
-        // that writes it last may carry an older total.
-        const std::wstring path = headers.file(headerFileName(keptId));
-        LastErrorHolder errors;
-        const auto stopped = readHeaderFile(path, errors);
-        ASSERT_NE(stopped, nullptr) << errors.error();
-        const int64_t lagging = stopped->downloaded / 2;
-        std::string bytes = readFileBytes(path);
-        bytes.replace(headerFieldOffset(*stopped, HeaderDownloaded), 8,
-                      reinterpret_cast<const char*>(&lagging), 8);
-        ASSERT_TRUE(testsupport::writeFileBytes(path, bytes));
-    }
+    // Each thread of a file writes the file's total into its header with its own report: the last of
+    // those writes may carry an older total than the segments' counts.
+    LastErrorHolder errors;
+    auto stopped = readHeaderFile(headers.file(headerFileName(keptId)), errors);
+    ASSERT_NE(stopped, nullptr) << errors.error();
+    stopped->downloaded /= 2;
+    ASSERT_TRUE(createHeaderFile(*stopped, headers.path(), errors));
     // Same size, other bytes.
     serve(L"changing.bin", after, 1);
 
