@@ -6,6 +6,27 @@
 #include "downloadcontrol/engine/HeaderFile.h"
 #include "downloadcontrol/engine/HeaderFolder.h"
 
+namespace {
+
+// A stopped file holds what its segments count. Each segment's count reaches the header after the
+// segment's bytes, written by the one thread that fetches them; the file's total there is written by all
+// of the file's threads, and the one that writes it last may carry an older figure.
+void countFromSegments(DownloadItem& item) {
+    if (item.size <= 0 || item.segments.empty()) {
+        // Not resumed from its segments: it is fetched again from its first byte.
+        return;
+    }
+    int64_t downloaded = 0;
+    for (const auto& segment : item.segments) {
+        // Each count lies within the size, so the sum cannot overflow before it is capped.
+        downloaded = std::min(downloaded + segment->downloaded, item.size);
+    }
+    item.downloaded = downloaded;
+    item.remaining = item.size - downloaded;
+}
+
+}  // namespace
+
 void DownloadEngine::stopDownload() {
     if (runState_ == RunState::Preparing) {
         // Download or ResumeDownload waits for a dialog or an event handler further up this thread's
@@ -108,6 +129,7 @@ bool DownloadEngine::rebuildFromHeaders() {
             item->state = DownloadStateIncomplete;
         }
         item->proxy = proxies_.forProtocol(item->protocol);
+        countFromSegments(*item);
         const bool dataFileGone =
             GetFileAttributesW(toLongPath(item->dataPath).c_str()) == INVALID_FILE_ATTRIBUTES;
         if (item->state != DownloadStateComplete && dataFileGone) {

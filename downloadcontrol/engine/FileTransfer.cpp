@@ -132,6 +132,10 @@ void FileTransfer::closeFiles() {
             item_.state = DownloadStateIncomplete;
         }
         fields.add(item_, HeaderState);
+        // The totals once more, now that no thread of the file writes any more: each thread wrote them
+        // with its own report, and those writes may have landed out of order.
+        fields.add(item_, HeaderDownloaded);
+        fields.add(item_, HeaderRemaining);
     }
     fields.addStateSlot(kHeaderMagic);
     fields.writeTo(header.get(), context_.writer);

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "downloadcontrol/engine/HeaderFile.h"
 #include "EngineTestSupport.h"
 #include "support/TestSupport.h"
 #include "support/Peers.h"
@@ -53,11 +54,12 @@ TEST(EngineResumeIntegrity, AChangedFileIsFetchedAgainAndAnUnchangedOneResumes) 
     const std::string after = randomBytes(3 << 20, 3);
     serve(L"kept.bin", kept, 0);
     serve(L"changing.bin", before, 0);
+    int32_t keptId = -1;
     {
         TestEngine first;
         first.engine->setSessionTempSubfolder(headers.path());
         first.engine->settings().minFileSegmentSize = 262144;
-        first.add(peerUrl("nginx_http", L"/slow/kept.bin"), folder.file(L"kept.bin"), 3);
+        keptId = first.add(peerUrl("nginx_http", L"/slow/kept.bin"), folder.file(L"kept.bin"), 3);
         first.add(peerUrl("nginx_http", L"/slow/changing.bin"), folder.file(L"changing.bin"), 3);
         ASSERT_TRUE(first.engine->download());
         // Both files under way.
@@ -70,6 +72,13 @@ TEST(EngineResumeIntegrity, AChangedFileIsFetchedAgainAndAnUnchangedOneResumes) 
         }));
         first.engine->stopDownload();
     }
+    // Each thread of a file writes the file's total into its header with its own report: the last of
+    // those writes may carry an older total than the segments' counts.
+    LastErrorHolder errors;
+    auto stopped = readHeaderFile(headers.file(headerFileName(keptId)), errors);
+    ASSERT_NE(stopped, nullptr) << errors.error();
+    stopped->downloaded /= 2;
+    ASSERT_TRUE(createHeaderFile(*stopped, headers.path(), errors));
     // Same size, other bytes.
     serve(L"changing.bin", after, 1);
 
