@@ -4,6 +4,8 @@
 
 #include <windowsx.h>
 
+#include <set>
+
 using namespace gui;
 
 TFormRemoveUsernames* FormRemoveUsernames = nullptr;
@@ -92,45 +94,55 @@ void TFormRemoveUsernames::applicationEventsMessage(MSG& msg, bool& handled) {
 
 void TFormRemoveUsernames::removeButtonClick(TObject*) {
     TListBoxItems* rows = userNamesListBox->Items();
-    if (rows->Count() == 0) {
+    int count = rows->Count();
+    if (count == 0) {
         MessageBoxW(Handle(), L"There are no usernames to remove.", L"Pixhaul", MB_OK | MB_ICONINFORMATION);
         return;
     }
-    bool removed = false;
+    std::set<std::wstring> removed;
     int i = 0;
-    while (i < rows->Count()) {
+    while (i < count) {
         if (!userNamesListBox->Selected(i)) {
             ++i;
             continue;
         }
         const std::wstring row = rows->Strings(i);
         rows->Delete(i);
-        removeFromHistory(row);
-        removed = true;
+        --count;
+        forgetFolder(row);
+        removed.insert(row);
     }
-    if (!removed)
+    if (removed.empty())
         MessageBoxW(Handle(), L"Please select username(s) you want to remove.", L"Pixhaul",
                     MB_OK | MB_ICONWARNING);
+    else
+        removeFromHistory(std::move(removed));
 }
 
-void TFormRemoveUsernames::removeFromHistory(const std::wstring& row) {
-    if (folders_ && row.size() > 1) {
-        const std::wstring name = row.substr(1);
-        StringKey found;
-        if (folders_->find(name, found)) {
-            folders_->erase(name);
-            delete found.text;
-            delete static_cast<std::wstring*>(found.value);
-        }
+void TFormRemoveUsernames::forgetFolder(const std::wstring& row) {
+    if (!folders_ || row.size() <= 1)
+        return;
+    const std::wstring name = row.substr(1);
+    StringKey found;
+    if (folders_->find(name, found)) {
+        folders_->erase(name);
+        delete found.text;
+        delete static_cast<std::wstring*>(found.value);
     }
-    // The main list is found by text: its order need not match this window's.
+}
+
+void TFormRemoveUsernames::removeFromHistory(std::set<std::wstring> rows) {
+    // The main list is found by text, its order need not match this window's, and read once for
+    // all the rows: a reading from its top for each made removing many names grow with the square.
     if (!historyList_)
         return;
     TListBoxItems* history = historyList_->Items();
-    for (int i = 0, count = history->Count(); i < count; ++i) {
-        if (history->Strings(i) == row) {
+    for (int i = 0, count = history->Count(); i < count && !rows.empty();) {
+        if (rows.erase(history->Strings(i)) != 0) {
             history->Delete(i);
-            return;
+            --count;
+        } else {
+            ++i;
         }
     }
 }
