@@ -4,11 +4,32 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace gui;
 
 TFormRemoveUsernames* FormRemoveUsernames = nullptr;
+
+namespace {
+
+// A list that neither repaints nor sets its scroll bar while rows leave it, and is drawn once
+// after: a shown list redrawn for each removed row took seconds for a few thousand rows.
+class RedrawPause {
+public:
+    explicit RedrawPause(HWND list) : list_(list) { SendMessageW(list_, WM_SETREDRAW, FALSE, 0); }
+    ~RedrawPause() {
+        SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list_, nullptr, TRUE);
+    }
+    RedrawPause(const RedrawPause&) = delete;
+    RedrawPause& operator=(const RedrawPause&) = delete;
+
+private:
+    HWND list_;
+};
+
+}  // namespace
 
 TFormRemoveUsernames::TFormRemoveUsernames(TComponent* owner) : TForm(owner) {
     FormRemoveUsernames = this;
@@ -100,18 +121,24 @@ void TFormRemoveUsernames::removeButtonClick(TObject*) {
         return;
     }
     std::set<std::wstring> removed;
-    int i = 0;
-    while (i < count) {
-        if (!userNamesListBox->Selected(i)) {
-            ++i;
-            continue;
+    {
+        const RedrawPause pause(userNamesListBox->Handle());
+        int i = 0;
+        while (i < count) {
+            if (!userNamesListBox->Selected(i)) {
+                ++i;
+                continue;
+            }
+            const std::wstring row = rows->Strings(i);
+            rows->Delete(i);
+            --count;
+            forgetFolder(row);
+            removed.insert(row);
         }
-        const std::wstring row = rows->Strings(i);
-        rows->Delete(i);
-        --count;
-        forgetFolder(row);
-        removed.insert(row);
     }
+    // Rows gone from above the top row may leave it past the end of the list, showing none.
+    if (count > 0)
+        userNamesListBox->SetTopIndex(std::min(userNamesListBox->TopIndex(), count - 1));
     if (removed.empty())
         MessageBoxW(Handle(), L"Please select username(s) you want to remove.", L"Pixhaul",
                     MB_OK | MB_ICONWARNING);
