@@ -42,6 +42,7 @@ struct Photo;
 struct GridMetrics;
 class ThumbnailImage;
 class FullSizeImage;
+class WorkFolderClaim;
 
 class TForm1 : public gui::TForm, public ThumbnailBatchHost {
 public:
@@ -189,6 +190,7 @@ public:
     std::vector<gui::TPxhl*> activeDownloaders;
     std::vector<gui::TPxhl*> idleDownloaders;
     std::wstring tempBaseFolder;
+    std::unique_ptr<WorkFolderClaim> workFolderClaim;  // null when no work folder could be made
     bool workFolderUsable = true;  // false when no work folder could be made at start (fixed for the run)
     std::wstring currentUserName;
     std::wstring thumbnailsFolder;
@@ -550,6 +552,13 @@ public:
     void onSavePhotoProgress(gui::TObject* sender, long fileId, const std::wstring& fileSize,
                              const std::wstring& downloadedSize);
     void onSavePhotoFileDone(gui::TObject* sender, long fileId, bool result);
+    // The end of the photos downloader's run; a run that missed items is first settled below.
+    void onSavePhotosDone(gui::TObject* sender, bool result);
+    // After a run that missed items: those another writer (another copy of the program saving into
+    // the folder) has saved meanwhile are saved; when all that are left are still being saved by
+    // one, the next run waits for it. True when the run's end is handled so, false when items are
+    // left that no other writer has.
+    bool settleItemsOfOtherWriters();
     void photosDownloaderErrorRetryTimerTimer(gui::TObject* sender);
     void finishSaveJob();
     void queueZipFile(const std::wstring& path);
