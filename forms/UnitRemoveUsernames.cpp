@@ -4,9 +4,32 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <set>
+
 using namespace gui;
 
 TFormRemoveUsernames* FormRemoveUsernames = nullptr;
+
+namespace {
+
+// A list that neither repaints nor sets its scroll bar while rows leave it, and is drawn once
+// after: a shown list redrawn for each removed row took seconds for a few thousand rows.
+class RedrawPause {
+public:
+    explicit RedrawPause(HWND list) : list_(list) { SendMessageW(list_, WM_SETREDRAW, FALSE, 0); }
+    ~RedrawPause() {
+        SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list_, nullptr, TRUE);
+    }
+    RedrawPause(const RedrawPause&) = delete;
+    RedrawPause& operator=(const RedrawPause&) = delete;
+
+private:
+    HWND list_;
+};
+
+}  // namespace
 
 TFormRemoveUsernames::TFormRemoveUsernames(TComponent* owner) : TForm(owner) {
     FormRemoveUsernames = this;
@@ -92,45 +115,61 @@ void TFormRemoveUsernames::applicationEventsMessage(MSG& msg, bool& handled) {
 
 void TFormRemoveUsernames::removeButtonClick(TObject*) {
     TListBoxItems* rows = userNamesListBox->Items();
-    if (rows->Count() == 0) {
+    int count = rows->Count();
+    if (count == 0) {
         MessageBoxW(Handle(), L"There are no usernames to remove.", L"Pixhaul", MB_OK | MB_ICONINFORMATION);
         return;
     }
-    bool removed = false;
-    int i = 0;
-    while (i < rows->Count()) {
-        if (!userNamesListBox->Selected(i)) {
-            ++i;
-            continue;
+    std::set<std::wstring> removed;
+    {
+        const RedrawPause pause(userNamesListBox->Handle());
+        int i = 0;
+        while (i < count) {
+            if (!userNamesListBox->Selected(i)) {
+                ++i;
+                continue;
+            }
+            const std::wstring row = rows->Strings(i);
+            rows->Delete(i);
+            --count;
+            forgetFolder(row);
+            removed.insert(row);
         }
-        const std::wstring row = rows->Strings(i);
-        rows->Delete(i);
-        removeFromHistory(row);
-        removed = true;
     }
-    if (!removed)
+    // Rows gone from above the top row may leave it past the end of the list, showing none.
+    if (count > 0)
+        userNamesListBox->SetTopIndex(std::min(userNamesListBox->TopIndex(), count - 1));
+    if (removed.empty())
         MessageBoxW(Handle(), L"Please select username(s) you want to remove.", L"Pixhaul",
                     MB_OK | MB_ICONWARNING);
+    else
+        removeFromHistory(std::move(removed));
 }
 
-void TFormRemoveUsernames::removeFromHistory(const std::wstring& row) {
-    if (folders_ && row.size() > 1) {
-        const std::wstring name = row.substr(1);
-        StringKey found;
-        if (folders_->find(name, found)) {
-            folders_->erase(name);
-            delete found.text;
-            delete static_cast<std::wstring*>(found.value);
-        }
+void TFormRemoveUsernames::forgetFolder(const std::wstring& row) {
+    if (!folders_ || row.size() <= 1)
+        return;
+    const std::wstring name = row.substr(1);
+    StringKey found;
+    if (folders_->find(name, found)) {
+        folders_->erase(name);
+        delete found.text;
+        delete static_cast<std::wstring*>(found.value);
     }
-    // The main list is found by text: its order need not match this window's.
+}
+
+void TFormRemoveUsernames::removeFromHistory(std::set<std::wstring> rows) {
+    // The main list is found by text, its order need not match this window's, and read once for
+    // all the rows: a reading from its top for each made removing many names grow with the square.
     if (!historyList_)
         return;
     TListBoxItems* history = historyList_->Items();
-    for (int i = 0, count = history->Count(); i < count; ++i) {
-        if (history->Strings(i) == row) {
+    for (int i = 0, count = history->Count(); i < count && !rows.empty();) {
+        if (rows.erase(history->Strings(i)) != 0) {
             history->Delete(i);
-            return;
+            --count;
+        } else {
+            ++i;
         }
     }
 }

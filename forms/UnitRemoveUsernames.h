@@ -7,6 +7,9 @@
 #include "gui/Form.h"
 #include "gui/ListBox.h"
 
+#include <set>
+#include <string>
+
 class StringKeyCollection;
 
 class TFormRemoveUsernames : public gui::TForm {
@@ -29,7 +32,10 @@ public:
     void removeButtonClick(gui::TObject* sender);
 
 private:
-    void removeFromHistory(const std::wstring& row);
+    // The row's remembered save folder leaves the folder map.
+    void forgetFolder(const std::wstring& row);
+    // The first row of the main history with each of these texts is deleted.
+    void removeFromHistory(std::set<std::wstring> rows);
 
     gui::TListBox* historyList_ = nullptr;
     StringKeyCollection* folders_ = nullptr;

@@ -477,6 +477,8 @@ public:
     // Adds the names the history lacks (compared without regard to case, the first spelling kept);
     // for each name, whether it was added.
     std::vector<bool> addUserNamesToHistory(const std::vector<std::wstring>& names);
+    // The history's names in list order (each row is a tab, which indents it, then the name).
+    std::vector<std::wstring> historyNames();
     int findUserNamePrefix(const std::wstring& text);
     void openHistoryDropDown(int topRow, int selectedRow);
     void closeHistoryDropDown();

@@ -114,11 +114,10 @@ void TForm1::saveSettings() {
         settings.window = saved;
     }
 
-    for (int row = 0; row < userNameListBox->Items()->Count(); ++row) {
-        // A row is a tab and the name.
-        const std::wstring name = userNameListBox->Items()->Strings(row).substr(1);
-        settings.usernames.push_back(HistoryEntry{name, findUserFolder(userNameFolders, name)});
-    }
+    const std::vector<std::wstring> names = historyNames();
+    const std::vector<std::wstring> folders = findUserFolders(userNameFolders, names);
+    for (size_t i = 0; i < names.size(); ++i)
+        settings.usernames.push_back(HistoryEntry{names[i], folders[i]});
 
     settings.thumbnailImageWidth = thumbnailWidth;
     settings.lastSavedPhotosFolderPath = lastSavedPhotosFolderPath;

@@ -20,16 +20,6 @@ void focus(TWinControl* control) {
         control->SetFocus();
 }
 
-// The history's names in list order (each row is a tab, which indents it, then the name).
-std::vector<std::wstring> historyNames(TListBox* list) {
-    std::vector<std::wstring> names;
-    for (int row = 0; row < list->Items()->Count(); ++row) {
-        const std::wstring text = list->Items()->Strings(row);
-        names.push_back(text.empty() ? text : text.substr(1));
-    }
-    return names;
-}
-
 }  // namespace
 
 void TForm1::bindUserNameBox() {
@@ -72,7 +62,7 @@ std::vector<bool> TForm1::addUserNamesToHistory(const std::vector<std::wstring>&
     // The rows are read once and the bar placed once: a long stored history loads in time that
     // grows with its length, not with its square.
     std::set<std::wstring, CaselessOrder> known;
-    for (const std::wstring& row : historyNames(userNameListBox))
+    for (const std::wstring& row : historyNames())
         known.insert(row);
     std::vector<bool> added;
     added.reserve(names.size());
@@ -86,8 +76,20 @@ std::vector<bool> TForm1::addUserNamesToHistory(const std::vector<std::wstring>&
     return added;
 }
 
+std::vector<std::wstring> TForm1::historyNames() {
+    TListBoxItems* rows = userNameListBox->Items();
+    const int count = rows->Count();
+    std::vector<std::wstring> names;
+    names.reserve(count);
+    for (int row = 0; row < count; ++row) {
+        const std::wstring text = rows->Strings(row);
+        names.push_back(text.empty() ? text : text.substr(1));
+    }
+    return names;
+}
+
 int TForm1::findUserNamePrefix(const std::wstring& text) {
-    return ::findUserNamePrefix(historyNames(userNameListBox), text);
+    return ::findUserNamePrefix(historyNames(), text);
 }
 
 void TForm1::placeUserNameScrollBar() {

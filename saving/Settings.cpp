@@ -6,6 +6,7 @@
 #include "common/TextFunctions.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -140,18 +141,31 @@ std::vector<std::wstring> formatHistoryEntries(const std::vector<HistoryEntry>& 
 }
 
 std::wstring findUserFolder(StringKeyCollection& folders, const std::wstring& name) {
-    StringKey found;
-    if (!folders.find(name, found)) {
-        for (bool more = folders.first(found); more; more = folders.next(found)) {
-            if (compareStrings(*found.text, name, false) == 0) {
-                break;
+    return findUserFolders(folders, {name}).front();
+}
+
+std::vector<std::wstring> findUserFolders(StringKeyCollection& folders,
+                                          const std::vector<std::wstring>& names) {
+    // The folders by name without regard to case, the first entry in the walk's order kept for
+    // each: a walk for every name without an entry of its own spelling made saving a long history
+    // grow with the names times the folders.
+    std::map<std::wstring, void*, CaselessOrder> caseless;
+    bool walked = false;
+    std::vector<std::wstring> found;
+    found.reserve(names.size());
+    for (const std::wstring& name : names) {
+        StringKey entry;
+        if (!folders.find(name, entry)) {
+            for (bool more = !walked && folders.first(entry); more; more = folders.next(entry)) {
+                caseless.emplace(*entry.text, entry.value);
             }
+            walked = true;
+            const auto match = caseless.find(name);
+            entry.value = match == caseless.end() ? nullptr : match->second;
         }
+        found.push_back(entry.value ? *static_cast<const std::wstring*>(entry.value) : std::wstring());
     }
-    if (found.text == nullptr || found.value == nullptr) {
-        return std::wstring();
-    }
-    return *static_cast<const std::wstring*>(found.value);
+    return found;
 }
 
 bool rectMeetsAnyMonitor(const RECT& rect, const std::vector<RECT>& monitors) {

@@ -88,6 +88,10 @@ std::vector<std::wstring> formatHistoryEntries(const std::vector<HistoryEntry>& 
 // The folder kept for a history name: the entry with exactly this name, else the first whose name
 // differs only in case (a user typed in another case than the history row). Empty when none.
 std::wstring findUserFolder(StringKeyCollection& folders, const std::wstring& name);
+// The folders kept for history names, in the names' order, each found as findUserFolder finds it.
+// The entries are walked at most once, however many names lack an entry of their own spelling.
+std::vector<std::wstring> findUserFolders(StringKeyCollection& folders,
+                                          const std::vector<std::wstring>& names);
 
 // True when the rectangle shares at least one pixel with one of the monitor rectangles. A stored
 // rectangle that meets none (a monitor was removed) or is empty is not applied.

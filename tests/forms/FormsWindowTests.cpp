@@ -155,6 +155,34 @@ TEST(RemoveUsernamesWindow, ChosenNamesLeaveBothListsWithTheirFolders) {
     EXPECT_EQ(answerBox([&] { form->removeButton->Click(); }), L"There are no usernames to remove.");
 }
 
+TEST(RemoveUsernamesWindow, ManyChosenNamesLeaveInOneReadingOfTheHistoryAndTheRestShow) {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < 200; ++i)
+        names.push_back(L"user" + std::to_wstring(1000 + i));
+    History history(names);
+    history.addFolder(L"user1000", L"C:\\saved");
+    std::unique_ptr<TFormRemoveUsernames> form(new TFormRemoveUsernames(nullptr));
+    form->AfterConstruction();
+    form->setHistory(history.list, &history.folders);
+    for (int row = 0; row < 200; row += 2)
+        form->userNamesListBox->SetSelected(row, true);
+    form->userNamesListBox->SetTopIndex(199);
+    int rowsRead = 0;
+    history.list->WindowProc = [&](TMessage& message) {
+        rowsRead += message.Msg == LB_GETTEXT;
+        history.list->WndProc(message);
+    };
+    form->removeButton->Click();
+    // Each removed name looked for from the history's top made removing many grow with the square.
+    EXPECT_LE(rowsRead, 200);
+    // The list shows its last rows, not the place below them where its last page was.
+    EXPECT_LT(form->userNamesListBox->TopIndex(), 100);
+    const std::vector<std::wstring> left = History::rows(history.list);
+    ASSERT_EQ(left.size(), 100u);
+    EXPECT_EQ(left.front() + left.back(), L"\tuser1001\tuser1199");
+    EXPECT_FALSE(history.folders.contains(L"user1000"));
+}
+
 TEST(RemoveUsernamesWindow, OneWheelNotchScrollsTheListAsFarWhereverTheFocusIs) {
     std::vector<std::wstring> names;
     for (int i = 0; i < 40; ++i)

@@ -159,6 +159,11 @@ TEST(HistoryEntries, FolderFoundRegardlessOfCase) {
     EXPECT_EQ(L"C:\\anna", findUserFolder(folders, L"anna"));
     EXPECT_EQ(L"C:\\bert", findUserFolder(folders, L"bert"));
     EXPECT_EQ(L"", findUserFolder(folders, L"carl"));
+    // Many names at once, each as alone: an entry of its own spelling before one in another case.
+    std::wstring annaUpper = L"ANNA", annaUpperFolder = L"C:\\ANNA";
+    folders.insert(StringKey(&annaUpper, &annaUpperFolder));
+    EXPECT_EQ(findUserFolders(folders, {L"ANNA", L"carl", L"aNNa", L"bert"}),
+              (std::vector<std::wstring>{L"C:\\ANNA", L"", L"C:\\anna", L"C:\\bert"}));
 }
 
 }  // namespace
