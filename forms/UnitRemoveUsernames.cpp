@@ -1,6 +1,7 @@
 #include "forms/UnitRemoveUsernames.h"
 
 #include "common/StringKeyCollection.h"
+#include "gui/MessageBoxes.h"
 
 #include <windowsx.h>
 
@@ -93,7 +94,8 @@ void TFormRemoveUsernames::applicationEventsMessage(MSG& msg, bool& handled) {
 void TFormRemoveUsernames::removeButtonClick(TObject*) {
     TListBoxItems* rows = userNamesListBox->Items();
     if (rows->Count() == 0) {
-        MessageBoxW(Handle(), L"There are no usernames to remove.", L"Pixhaul", MB_OK | MB_ICONINFORMATION);
+        gui::ShowMessageBox(Handle(), L"There are no usernames to remove.", L"Pixhaul",
+                            MB_OK | MB_ICONINFORMATION);
         return;
     }
     bool removed = false;
@@ -109,8 +111,8 @@ void TFormRemoveUsernames::removeButtonClick(TObject*) {
         removed = true;
     }
     if (!removed)
-        MessageBoxW(Handle(), L"Please select username(s) you want to remove.", L"Pixhaul",
-                    MB_OK | MB_ICONWARNING);
+        gui::ShowMessageBox(Handle(), L"Please select username(s) you want to remove.", L"Pixhaul",
+                            MB_OK | MB_ICONWARNING);
 }
 
 void TFormRemoveUsernames::removeFromHistory(const std::wstring& row) {
