@@ -6,6 +6,8 @@
 #include "mainwindow/FullSizeImage.h"
 #include "mainwindow/Photo.h"
 #include "mainwindow/Thumbnailimage.h"
+#include "gui/Application.h"
+#include "support/RealInput.h"
 #include "support/ScreenCapture.h"
 #include <gtest/gtest.h>
 
@@ -87,6 +89,44 @@ bool placedForTheBox(TForm1* form) {
            view->Height() == std::min(646, box->ClientHeight());
 }
 
+// The window's top-left corner as the screen shows it: the frame and the logo band.
+testsupport::ScreenCapture windowCorner(TForm1* form) {
+    POINT corner{0, 0};
+    ClientToScreen(form->Handle(), &corner);
+    return testsupport::ScreenCapture(RECT{corner.x, corner.y, corner.x + 60, corner.y + 60});
+}
+
+// Pixels of the grid the overlay leaves brighter than it lets anything through, outside the view,
+// its side panels and our bar.
+int undimmedPixels(TForm1* form) {
+    controls::TScrollBoxEx* box = form->contentScrollBox;
+    const POINT origin = box->ClientToScreen(POINT{0, 0});
+    const RECT grid{origin.x, origin.y, origin.x + box->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL),
+                    origin.y + box->ClientHeight()};
+    const testsupport::ScreenCapture shown(grid);
+    std::vector<RECT> above;
+    for (gui::TWinControl* part : {static_cast<gui::TWinControl*>(form->fullSizeImage),
+                                   static_cast<gui::TWinControl*>(form->leftSlideshowImagePanel),
+                                   static_cast<gui::TWinControl*>(form->rightSlideshowImagePanel),
+                                   static_cast<gui::TWinControl*>(form->closeSlideshowImagePanel)}) {
+        RECT r{};
+        GetWindowRect(part->Handle(), &r);
+        above.push_back(r);
+    }
+    int undimmed = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const POINT at{grid.left + x, grid.top + y};
+            if (std::any_of(above.begin(), above.end(), [&](const RECT& r) { return PtInRect(&r, at); }))
+                continue;
+            const COLORREF c = shown.at(x, y);
+            // "Dark" lets a quarter through: the palest picture stays below 70.
+            undimmed += std::max({GetRValue(c), GetGValue(c), GetBValue(c)}) > 100;
+        }
+    }
+    return undimmed;
+}
+
 class FullSizeWindow : public ServiceWindow {
 protected:
     void SetUp() override {
@@ -149,6 +189,33 @@ TEST_F(FullSizeWindow, AnItemOpensCentredFetchedOnceThenItsNeighboursOnly) {
     click(centreOf(form(), tileAt(form(), 3)));
     EXPECT_TRUE(pumpUntil([&] { return shows(form(), photo) && form()->fullSizeImage->hasPicture(); }, 2000));
     EXPECT_EQ(serviceSite().countRequests("GET /cdn/alice/s/"), 3);
+}
+
+TEST_F(FullSizeWindow, DuringALoadTheArrowsStayBesideTheViewAndTheOverlayCoversTheTilesThatCome) {
+    // Small tiles, whose rows the first items do not fill; slow thumbnails, so that the load goes
+    // on while the view is open and stepped through.
+    form()->thumbnailWidth = form()->thumbnailHeight = 150;
+    ASSERT_TRUE(serviceSite().setMode("thumb_delay_ms=100"));
+    loadTyped(form(), L"big");
+    ASSERT_TRUE(pumpUntil([&] { return tileAt(form(), 1) != nullptr; }, 20000));
+    const testsupport::ScreenCapture cornerBefore = windowCorner(form());
+    click(centreOf(form(), tileAt(form(), 0)));
+    for (int step = 0; step < 3; ++step) {
+        testsupport::pressKey(VK_RIGHT);
+        pump(100);
+    }
+    EXPECT_EQ(form()->fullSizePhoto(), form()->visiblePhotos[3]);
+    // The rows behind the view fill meanwhile.
+    ASSERT_TRUE(pumpUntil([&] { return form()->visiblePhotos.size() >= 80; }, 20000));
+    ASSERT_NE(form()->loadState, LoadState::idle);
+    // The pointer off the grid, so that no tile's tooltip lies over it.
+    testsupport::moveMouseTo(form()->topPanel->ClientToScreen(POINT{600, 10}));
+    gui::Application->CancelHint();
+    pump(300);
+    EXPECT_TRUE(windowCorner(form()).samePixels(cornerBefore));
+    EXPECT_EQ(undimmedPixels(form()), 0);
+    testsupport::ScreenCapture::ofWindow(form()->Handle()).saveArtifact(L"full-size-view-during-load.png");
+    form()->hideFullSize(true);
 }
 
 TEST_F(FullSizeWindow, PicturesThatFailComeLateOrAreOddLeaveOneFileEach) {
