@@ -91,40 +91,31 @@ bool placedForTheBox(TForm1* form) {
 
 // The window's top-left corner as the screen shows it: the frame and the logo band.
 testsupport::ScreenCapture windowCorner(TForm1* form) {
-    POINT corner{0, 0};
-    ClientToScreen(form->Handle(), &corner);
+    const POINT corner = form->ClientToScreen(POINT{0, 0});
     return testsupport::ScreenCapture(RECT{corner.x, corner.y, corner.x + 60, corner.y + 60});
 }
 
-// Pixels of the grid the overlay leaves brighter than it lets anything through, outside the view,
-// its side panels and our bar.
-int undimmedPixels(TForm1* form) {
-    controls::TScrollBoxEx* box = form->contentScrollBox;
-    const POINT origin = box->ClientToScreen(POINT{0, 0});
-    const RECT grid{origin.x, origin.y, origin.x + box->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL),
-                    origin.y + box->ClientHeight()};
-    const testsupport::ScreenCapture shown(grid);
+// The brightest channel of the grid outside the view, its side panels and our bar.
+int brightestBesideTheView(TForm1* form) {
+    const POINT box = form->contentScrollBox->ClientToScreen(POINT{0, 0});
+    const testsupport::ScreenCapture shown(
+        RECT{box.x, box.y, box.x + form->contentScrollBox->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL),
+             box.y + form->contentScrollBox->ClientHeight()});
     std::vector<RECT> above;
-    for (gui::TWinControl* part : {static_cast<gui::TWinControl*>(form->fullSizeImage),
-                                   static_cast<gui::TWinControl*>(form->leftSlideshowImagePanel),
-                                   static_cast<gui::TWinControl*>(form->rightSlideshowImagePanel),
-                                   static_cast<gui::TWinControl*>(form->closeSlideshowImagePanel)}) {
-        RECT r{};
-        GetWindowRect(part->Handle(), &r);
-        above.push_back(r);
-    }
-    int undimmed = 0;
+    for (gui::TWinControl* part : std::initializer_list<gui::TWinControl*>{
+             form->fullSizeImage, form->leftSlideshowImagePanel, form->rightSlideshowImagePanel,
+             form->closeSlideshowImagePanel})
+        above.push_back(controls::getVisibleScreenRect(part));
+    int brightest = 0;
     for (int y = 0; y < shown.height(); ++y) {
         for (int x = 0; x < shown.width(); ++x) {
-            const POINT at{grid.left + x, grid.top + y};
-            if (std::any_of(above.begin(), above.end(), [&](const RECT& r) { return PtInRect(&r, at); }))
-                continue;
+            const POINT at{box.x + x, box.y + y};
             const COLORREF c = shown.at(x, y);
-            // "Dark" lets a quarter through: the palest picture stays below 70.
-            undimmed += std::max({GetRValue(c), GetGValue(c), GetBValue(c)}) > 100;
+            if (std::none_of(above.begin(), above.end(), [&](const RECT& r) { return PtInRect(&r, at); }))
+                brightest = std::max({brightest, int{GetRValue(c)}, int{GetGValue(c)}, int{GetBValue(c)}});
         }
     }
-    return undimmed;
+    return brightest;
 }
 
 class FullSizeWindow : public ServiceWindow {
@@ -192,8 +183,7 @@ TEST_F(FullSizeWindow, AnItemOpensCentredFetchedOnceThenItsNeighboursOnly) {
 }
 
 TEST_F(FullSizeWindow, DuringALoadTheArrowsStayBesideTheViewAndTheOverlayCoversTheTilesThatCome) {
-    // Small tiles, whose rows the first items do not fill; slow thumbnails, so that the load goes
-    // on while the view is open and stepped through.
+    // Small tiles, whose rows the first items do not fill; slow thumbnails: the load goes on.
     form()->thumbnailWidth = form()->thumbnailHeight = 150;
     ASSERT_TRUE(serviceSite().setMode("thumb_delay_ms=100"));
     loadTyped(form(), L"big");
@@ -204,16 +194,16 @@ TEST_F(FullSizeWindow, DuringALoadTheArrowsStayBesideTheViewAndTheOverlayCoversT
         testsupport::pressKey(VK_RIGHT);
         pump(100);
     }
-    EXPECT_EQ(form()->fullSizePhoto(), form()->visiblePhotos[3]);
-    // The rows behind the view fill meanwhile.
     ASSERT_TRUE(pumpUntil([&] { return form()->visiblePhotos.size() >= 80; }, 20000));
     ASSERT_NE(form()->loadState, LoadState::idle);
-    // The pointer off the grid, so that no tile's tooltip lies over it.
+    // No tile's tooltip over the grid.
     testsupport::moveMouseTo(form()->topPanel->ClientToScreen(POINT{600, 10}));
     gui::Application->CancelHint();
     pump(300);
+    EXPECT_EQ(form()->fullSizePhoto(), form()->visiblePhotos[3]);
     EXPECT_TRUE(windowCorner(form()).samePixels(cornerBefore));
-    EXPECT_EQ(undimmedPixels(form()), 0);
+    // "Dark" lets a quarter through: the palest picture stays below 70.
+    EXPECT_LT(brightestBesideTheView(form()), 100);
     testsupport::ScreenCapture::ofWindow(form()->Handle()).saveArtifact(L"full-size-view-during-load.png");
     form()->hideFullSize(true);
 }
