@@ -145,21 +145,45 @@ bool createDirectoryTree(const std::wstring& path) {
     return CreateDirectoryW(longFolder.c_str(), nullptr) != FALSE;
 }
 
-void deleteFolderFiles(const std::wstring& folder) {
-    std::wstring prefix = folder;
-    if (!prefix.empty() && prefix.back() != L'\\') {
-        prefix += L'\\';
-    }
+bool isExistingFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(makeLongPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+namespace {
+
+// The names of the entries directly inside the folder: its sub-folders, or else its files.
+std::vector<std::wstring> entryNames(const std::wstring& folder, bool subFolders) {
+    std::vector<std::wstring> names;
     WIN32_FIND_DATAW entry;
-    FindHandle find(FindFirstFileW(makeLongPath(prefix + L"*.*").c_str(), &entry));
+    FindHandle find(FindFirstFileW(makeLongPath(folder + L"\\*.*").c_str(), &entry));
     if (!find.valid()) {
-        return;
+        return names;
     }
     do {
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            DeleteFileW(makeLongPath(prefix + entry.cFileName).c_str());
+        const std::wstring name = entry.cFileName;
+        if (((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == subFolders && name != L"." &&
+            name != L"..") {
+            names.push_back(name);
         }
     } while (FindNextFileW(find.get(), &entry));
+    return names;
+}
+
+}  // namespace
+
+void deleteFolderFiles(const std::wstring& folder) {
+    std::wstring prefix = folder;
+    if (!prefix.empty() && prefix.back() == L'\\') {
+        prefix.pop_back();
+    }
+    for (const std::wstring& name : entryNames(prefix, false)) {
+        DeleteFileW(makeLongPath(prefix + L"\\" + name).c_str());
+    }
+}
+
+std::vector<std::wstring> subFolderNames(const std::wstring& folder) {
+    return entryNames(folder, true);
 }
 
 HANDLE openExistingFile(const std::wstring& path, DWORD desiredAccess, DWORD shareMode) {

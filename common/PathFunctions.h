@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 class StringKeyCollection;
 
@@ -32,9 +33,15 @@ std::wstring fileExtension(const std::wstring& path, const StringKeyCollection* 
 // here; false for a relative path (nothing is created) and for a folder that already existed.
 bool createDirectoryTree(const std::wstring& path);
 
+// True when a file (not a folder) has the path.
+bool isExistingFile(const std::wstring& path);
+
 // Deletes the files directly inside the folder; sub-folders and their contents stay. Failures are
 // ignored.
 void deleteFolderFiles(const std::wstring& folder);
+
+// The names of the sub-folders directly inside the folder (not "." and "..").
+std::vector<std::wstring> subFolderNames(const std::wstring& folder);
 
 // Opens an existing file (through its extended-length form, or the path as given for the raw
 // variant). INVALID_HANDLE_VALUE on failure; the caller closes the handle with closeFileHandle.

@@ -23,6 +23,14 @@ std::wstring toLowerCase(const std::wstring& text);
 int compareStrings(const std::wstring& a, const std::wstring& b, bool caseSensitive);
 int compareStrings(const wchar_t* a, const wchar_t* b, bool caseSensitive);
 
+// Orders texts as compareStrings does without regard to case: in a set ordered so, texts that
+// differ only in case are one key, found in logarithmic time.
+struct CaselessOrder {
+    bool operator()(const std::wstring& a, const std::wstring& b) const {
+        return compareStrings(a, b, false) < 0;
+    }
+};
+
 // printf-style formatting with the system runtime's rules: %s takes a wide string (const wchar_t*).
 // An invalid format gives the empty string.
 std::wstring formatString(const wchar_t* format, ...);

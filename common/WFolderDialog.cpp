@@ -46,6 +46,18 @@ std::wstring pathFromItemList(PCIDLIST_ABSOLUTE items) {
     return path;
 }
 
+// The selection's folder. The dialog has no root of its own, so the top of its tree is the Desktop,
+// which Wine reports with no item list at all; the Desktop is a folder on a disk.
+std::wstring selectedItemPath(PCIDLIST_ABSOLUTE items) {
+    wchar_t path[MAX_PATH] = {};
+    if (items == nullptr) {
+        return SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path))
+                   ? path
+                   : std::wstring();
+    }
+    return pathFromItemList(items);
+}
+
 // Selects the start folder. Wine's dialog matches the folder's item list level by level byte for
 // byte against its tree's own listing, last-write times included: a folder on the way that changed
 // between the two (files being saved into it, another program's temporary files beside it) leaves
@@ -81,7 +93,7 @@ int CALLBACK browseCallback(HWND dialog, UINT message, LPARAM parameter, LPARAM 
         // Only a folder on a disk can be confirmed: a place of the shell without a path (My Computer,
         // the printers) would give the caller no folder, and the excluded folder may not be chosen.
         const std::wstring selected =
-            chosenFolderPath(caller->owner, pathFromItemList(reinterpret_cast<PCIDLIST_ABSOLUTE>(parameter)));
+            chosenFolderPath(caller->owner, selectedItemPath(reinterpret_cast<PCIDLIST_ABSOLUTE>(parameter)));
         const bool excluded =
             !caller->excludedFolder.empty() && compareStrings(selected, caller->excludedFolder, false) == 0;
         const LPARAM enable = !selected.empty() && !excluded ? 1 : 0;

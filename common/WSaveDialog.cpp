@@ -75,6 +75,9 @@ std::vector<wchar_t> makeDialogFilter(const std::wstring& filter) {
 
 std::wstring completeSaveFileName(const std::wstring& chosenName, const std::wstring& defaultExtension) {
     std::wstring name = trimString(chosenName);
+    // The dialog returns the folder with the name typed: the name's own blanks go too.
+    const std::wstring typed = extractFileName(name);
+    name = name.substr(0, name.size() - typed.size()) + trimString(typed);
     if (defaultExtension.empty()) {
         return name;
     }

@@ -34,7 +34,7 @@ public:
 // for an empty filter (the dialog is then given none).
 std::vector<wchar_t> makeDialogFilter(const std::wstring& filter);
 
-// The confirmed name: trimmed, and with "." and the default extension appended unless it already
-// ends in that extension (compared without case). With zip: "photos" gives "photos.zip",
-// "photos.ZIP" stays, "photos.tar" gives "photos.tar.zip".
+// The confirmed name: trimmed, its file name too, and with "." and the default extension appended unless it
+// already ends in that extension (compared without case). With zip: "photos" gives "photos.zip", "photos.ZIP"
+// stays, "photos.tar" gives "photos.tar.zip".
 std::wstring completeSaveFileName(const std::wstring& chosenName, const std::wstring& defaultExtension);

@@ -338,6 +338,21 @@ std::wstring multiByteToWide(std::string_view text, UINT codePage) {
     return result;
 }
 
+std::string wideToMultiByte(std::wstring_view text, UINT codePage) {
+    if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) {
+        return {};
+    }
+    const int sourceLength = static_cast<int>(text.size());
+    const int length =
+        WideCharToMultiByte(codePage, 0, text.data(), sourceLength, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) {
+        return {};
+    }
+    std::string result(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(codePage, 0, text.data(), sourceLength, &result[0], length, nullptr, nullptr);
+    return result;
+}
+
 std::wstring trimText(std::wstring_view text) {
     std::size_t first = 0;
     std::size_t last = text.size();
@@ -537,6 +552,10 @@ bool createFolders(const std::wstring& path) {
     const std::wstring root = rootOfPath(plain);
     if (root.empty()) {
         return false;
+    }
+    if (plain == root && plain.back() == L':') {
+        // A drive's root folder is "C:\"; "C:" alone names the drive's device, which is no folder.
+        plain += L'\\';
     }
     // Most often the folder is there already: one look instead of an attempt per level.
     const DWORD existing = GetFileAttributesW(toLongPath(plain).c_str());

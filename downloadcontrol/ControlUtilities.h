@@ -78,6 +78,7 @@ std::string wideToAnsi(std::wstring_view text);
 std::wstring ansiToWide(std::string_view text);
 // Through a Windows code page (CP_ACP, CP_UTF8, ...); empty when the text cannot be converted.
 std::wstring multiByteToWide(std::string_view text, UINT codePage);
+std::string wideToMultiByte(std::wstring_view text, UINT codePage);
 
 // Without leading and trailing blanks, tabs, line breaks and other separator characters.
 std::wstring trimText(std::wstring_view text);

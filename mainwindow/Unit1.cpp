@@ -53,10 +53,12 @@ void TForm1::FormCreate(TObject*) {
     oldTopPanelWindowProc = topPanel->WindowProc;
     topPanel->WindowProc = [this](TMessage& message) { topPanelWindowProc(message); };
 
-    // 2-5. The work folder, cleaned of an earlier run's files.
+    // 2-5. The work folder, cleaned of an earlier run's files; another running copy's stay.
     WorkFolderChoice choice =
         chooseWorkFolder(readCustomTemporaryFolder(), systemTemporaryFolder(), makeWorkFolders);
-    WorkPaths paths = workPathsFor(choice.folder);
+    if (choice.usable)
+        workFolderClaim = std::make_unique<WorkFolderClaim>(choice.folder);
+    WorkPaths paths = workPathsFor(workFolderClaim ? workFolderClaim->folder() : choice.folder);
     tempBaseFolder = paths.folder;
     thumbnailsFolder = paths.thumbnailsFolder;
     pageFilePath = paths.pageFilePath;
@@ -65,7 +67,9 @@ void TForm1::FormCreate(TObject*) {
     versionFilePath = paths.versionFilePath;
     workFolderUsable = choice.usable;
     if (choice.usable) {
-        deleteWorkFiles(paths);
+        if (workFolderClaim->exclusive())
+            deleteWorkFiles(paths);
+        removeEndedCopies(choice.folder);
         if (!choice.refusedCustom.empty()) {
             const std::wstring text =
                 L"Pixhaul cannot create its temporary folder \"" + choice.refusedCustom +
@@ -209,8 +213,7 @@ TForm1::~TForm1() {
         delete static_cast<std::wstring*>(entry.value);
     }
     userNameFolders.clear();
-    if (!tempBaseFolder.empty())
-        deleteWorkFiles(workPathsFor(tempBaseFolder));
+    workFolderClaim.reset();
     destroyScrollBars();
     freeScriptTokenTables();
     photoFileNames.clear();

@@ -43,6 +43,7 @@ struct Photo;
 struct GridMetrics;
 class ThumbnailImage;
 class FullSizeImage;
+class WorkFolderClaim;
 
 class TForm1 : public gui::TForm, public ThumbnailBatchHost {
 public:
@@ -190,6 +191,7 @@ public:
     std::vector<gui::TPxhl*> activeDownloaders;
     std::vector<gui::TPxhl*> idleDownloaders;
     std::wstring tempBaseFolder;
+    std::unique_ptr<WorkFolderClaim> workFolderClaim;  // null when no work folder could be made
     bool workFolderUsable = true;  // false when no work folder could be made at start (fixed for the run)
     std::wstring currentUserName;
     std::wstring thumbnailsFolder;
@@ -312,6 +314,8 @@ public:
     void setPhotoViewVisible(bool visible);
     void layoutPanels(bool showToolbar, bool showBottomPanel);
     void maximizeToWorkArea();
+    // Shown maximised, the window leaves the auto-hidden taskbar its pixel.
+    void VisibleChanged() override;
     // Toggles between the normal and the maximised state, keeping the grid's top photo.
     void toggleMaximized();
     void updateUserNameEditText();
@@ -472,6 +476,9 @@ public:
     void bindUserNameBox();
     std::wstring extractUserName();
     bool addUserNameToHistory(const std::wstring& name);
+    // Adds the names the history lacks (compared without regard to case, the first spelling kept);
+    // for each name, whether it was added.
+    std::vector<bool> addUserNamesToHistory(const std::vector<std::wstring>& names);
     int findUserNamePrefix(const std::wstring& text);
     void openHistoryDropDown(int topRow, int selectedRow);
     void closeHistoryDropDown();
@@ -547,6 +554,13 @@ public:
     void onSavePhotoProgress(gui::TObject* sender, long fileId, const std::wstring& fileSize,
                              const std::wstring& downloadedSize);
     void onSavePhotoFileDone(gui::TObject* sender, long fileId, bool result);
+    // The end of the photos downloader's run; a run that missed items is first settled below.
+    void onSavePhotosDone(gui::TObject* sender, bool result);
+    // After a run that missed items: those another writer (another copy of the program saving into
+    // the folder) has saved meanwhile are saved; when all that are left are still being saved by
+    // one, the next run waits for it. True when the run's end is handled so, false when items are
+    // left that no other writer has.
+    bool settleItemsOfOtherWriters();
     void photosDownloaderErrorRetryTimerTimer(gui::TObject* sender);
     void finishSaveJob();
     void queueZipFile(const std::wstring& path);

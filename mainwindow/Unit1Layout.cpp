@@ -651,13 +651,19 @@ void TForm1::centerLogoBigImage() {
 
 void TForm1::maximizeToWorkArea() {
     SetWindowState(wsMaximized);
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    if (ClientWidth() >= screenWidth && ClientHeight() >= screenHeight)
+    keepTaskbarFree();
+}
+
+void TForm1::VisibleChanged() {
+    TForm::VisibleChanged();
+    // A window maximised before it showed (a maximised start) takes its size only now.
+    if (Visible() && HandleAllocated() && IsZoomed(Handle()))
         keepTaskbarFree();
 }
 
 void TForm1::keepTaskbarFree() {
+    if (ClientWidth() < GetSystemMetrics(SM_CXSCREEN) || ClientHeight() < GetSystemMetrics(SM_CYSCREEN))
+        return;
     if (!FindWindowW(L"Shell_TrayWnd", nullptr))
         return;
     APPBARDATA data{};
@@ -694,10 +700,7 @@ void TForm1::closeImageButtonBtnClick(TObject*) {
 }
 
 void TForm1::applicationEventsRestore(TObject*) {
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    if (ClientWidth() >= screenWidth && ClientHeight() >= screenHeight)
-        keepTaskbarFree();
+    keepTaskbarFree();
 }
 
 void TForm1::topPanelMouseUp(TObject* sender, TMouseButton button, TShiftState, int x, int y) {

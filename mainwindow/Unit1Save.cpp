@@ -50,6 +50,20 @@ DWORD targetFolderError(const std::wstring& folder) {
     return ERROR_WRITE_FAULT;
 }
 
+// Another writer (another copy of the program saving the same items into the folder) has the item:
+// its file is there under the item's name, or the writer holds the data file it fetches it into.
+bool takenByAnotherWriter(const std::wstring& finalPath) {
+    if (isExistingFile(finalPath))
+        return true;
+    HANDLE data = CreateFileW(makeLongPath(finalPath + L".tmp").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (data == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(data);
+    return false;
+}
+
 bool isExistingFolder(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(makeLongPath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -169,10 +183,11 @@ void TForm1::resetJobState(JobOutcome::Kind kind, const std::wstring& target) {
 }
 
 void TForm1::startSaveJob(std::wstring folder, std::wstring zipPath) {
+    // Messages name the folder as the user chose it: a drive's root keeps its backslash ("C:\").
+    const std::wstring target = zipPath.empty() ? folder : zipPath;
     folder = withoutTrailingBackslash(folder);
     ++saveGeneration;
-    resetJobState(zipPath.empty() ? JobOutcome::Kind::folder : JobOutcome::Kind::zip,
-                  zipPath.empty() ? folder : zipPath);
+    resetJobState(zipPath.empty() ? JobOutcome::Kind::folder : JobOutcome::Kind::zip, target);
     zipStagingFolder.clear();
     for (Photo* photo : photos) {
         if (photo)
@@ -193,7 +208,7 @@ void TForm1::startSaveJob(std::wstring folder, std::wstring zipPath) {
         onSavePhotoFileDone(sender, fileId, result);
     };
     photosDownloader->OnDownloadComplete = [this](TObject* sender, bool result) {
-        onJobDownloadsDone(saveDownloads(), sender, result);
+        onSavePhotosDone(sender, result);
     };
     saveRetryCount = 0;
 
@@ -396,9 +411,12 @@ void TForm1::onSavePhotoFileDone(TObject* sender, long fileId, bool result) {
         return;
     }
     if (targetNotWritable(control->GetLastError())) {
+        // Not this job's failure: the run's end sees to the item (onSavePhotosDone).
+        if (takenByAnotherWriter(finalPath))
+            return;
         // A full disk or a refused folder fails every file alike: the job ends now, without retries.
-        const DWORD reason =
-            targetFolderError(zipStagingFolder.empty() ? jobOutcome.target : zipStagingFolder);
+        const DWORD reason = targetFolderError(
+            zipStagingFolder.empty() ? withoutTrailingBackslash(jobOutcome.target) : zipStagingFolder);
         jobOutcome.noteReason(reason);
         if (entry)
             entry->error = reason;
@@ -411,6 +429,48 @@ void TForm1::onSavePhotoFileDone(TObject* sender, long fileId, bool result) {
         jobStopped.set(true);
         photosDownloaderErrorRetryTimer->Restart(1);
     }
+}
+
+void TForm1::onSavePhotosDone(TObject* sender, bool result) {
+    if (!result && generationOf(sender) == saveGeneration && !jobStopped.isSet() &&
+        settleItemsOfOtherWriters())
+        return;
+    onJobDownloadsDone(saveDownloads(), sender, result);
+}
+
+bool TForm1::settleItemsOfOtherWriters() {
+    bool othersLeft = false;
+    bool waiting = false;
+    for (auto& entry : jobEntries) {
+        if (!entry || entry->done || entry->fileId < 0)
+            continue;
+        const std::wstring finalPath = photosDownloader->GetFileInfo(entry->fileId, pxhl::FileInfoFinalPath);
+        if (finalPath.empty()) {
+            othersLeft = true;
+        } else if (isExistingFile(finalPath)) {
+            // Saved, as a repeat save finds it: whole, since every writer gives a file its name once
+            // it is complete. The control gives the item up.
+            entry->done = 1;
+            addJobProgress(completionShare(*entry));
+            queueZipFile(finalPath);
+            deletePartialFile(finalPath);
+            photosDownloader->RemoveFile(entry->fileId);
+        } else if (takenByAnotherWriter(finalPath)) {
+            waiting = true;
+        } else {
+            othersLeft = true;
+        }
+    }
+    if (othersLeft)
+        return false;
+    if (waiting) {
+        // The next run tries them again; waiting for another writer costs no retry.
+        photosDownloaderErrorRetryTimer->Restart(kJobRetryIntervalMs);
+    } else {
+        downloadsDone = true;
+        finishSaveJob();
+    }
+    return true;
 }
 
 TForm1::JobDownloads TForm1::saveDownloads() {

@@ -27,19 +27,33 @@ std::vector<RECT> monitorRects() {
 void TForm1::loadSettings() {
     const Settings settings = loadSettingsFromKey(HKEY_CURRENT_USER, settingsKeyPath);
 
-    // A place on a monitor that is gone would open the window where nobody sees it.
+    // A place on a monitor that is gone would open the window where nobody sees it. One stored on
+    // a larger monitor, once the window's minimum size applied, is fitted into the work area of
+    // the nearest, so that every button shows.
     if (settings.window) {
         const SavedWindowRect& saved = *settings.window;
         const RECT rect{saved.left, saved.top, saved.left + saved.width, saved.top + saved.height};
         if (rectMeetsAnyMonitor(rect, monitorRects())) {
             SetBounds(saved.left, saved.top, saved.width, saved.height);
+            const RECT taken{Left(), Top(), Left() + Width(), Top() + Height()};
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof(monitor);
+            if (GetMonitorInfoW(MonitorFromRect(&taken, MONITOR_DEFAULTTONEAREST), &monitor)) {
+                const RECT fitted = fitIntoWorkArea(taken, monitor.rcWork);
+                SetBounds(fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top);
+            }
             if (saved.maximized)
                 maximizeToWorkArea();
         }
     }
 
-    for (const HistoryEntry& entry : settings.usernames) {
-        if (addUserNameToHistory(entry.name) && !entry.folder.empty())
+    std::vector<std::wstring> names;
+    for (const HistoryEntry& entry : settings.usernames)
+        names.push_back(entry.name);
+    const std::vector<bool> added = addUserNamesToHistory(names);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const HistoryEntry& entry = settings.usernames[i];
+        if (added[i] && !entry.folder.empty())
             userNameFolders.insert(StringKey(new std::wstring(entry.name), new std::wstring(entry.folder)));
     }
 

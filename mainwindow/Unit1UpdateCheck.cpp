@@ -76,8 +76,12 @@ void TForm1::onUpdateCheckDone(TObject* sender, bool result) {
         return;
     }
     std::wstring text;
-    if (!readVersionFile(versionFilePath, text))
+    if (!readVersionFile(versionFilePath, text)) {
+        // A check the user asked for always ends in a box; an automatic one stays quiet and is
+        // made again within the hour.
+        showUpdateCheckBox(Handle(), unreadableFileOutcome(control->Tag() == 1));
         return;
+    }
     writeLastCheckTime(HKEY_CURRENT_USER, currentUtcFileTime());
     const UpdateCheckOutcome outcome = versionOutcome(versionLine(text), control->Tag() == 1);
     showUpdateCheckBox(*this, outcome, [this, outcome](int answer) {

@@ -8,6 +8,7 @@
 #include "mainwindow/UserNameRules.h"
 #include "resources/SkinIds.h"
 #include <algorithm>
+#include <set>
 
 using namespace gui;
 namespace L = formlayout;
@@ -64,15 +65,25 @@ std::wstring TForm1::extractUserName() {
 }
 
 bool TForm1::addUserNameToHistory(const std::wstring& name) {
-    if (name.empty())
-        return false;
-    for (const std::wstring& row : historyNames(userNameListBox)) {
-        if (compareStrings(row, name, false) == 0)
-            return false;
+    return addUserNamesToHistory({name}).front();
+}
+
+std::vector<bool> TForm1::addUserNamesToHistory(const std::vector<std::wstring>& names) {
+    // The rows are read once and the bar placed once: a long stored history loads in time that
+    // grows with its length, not with its square.
+    std::set<std::wstring, CaselessOrder> known;
+    for (const std::wstring& row : historyNames(userNameListBox))
+        known.insert(row);
+    std::vector<bool> added;
+    added.reserve(names.size());
+    for (const std::wstring& name : names) {
+        added.push_back(!name.empty() && known.insert(name).second);
+        if (added.back())
+            userNameListBox->Items()->Add(L"\t" + name);
     }
-    userNameListBox->Items()->Add(L"\t" + name);
-    placeUserNameScrollBar();
-    return true;
+    if (std::find(added.begin(), added.end(), true) != added.end())
+        placeUserNameScrollBar();
+    return added;
 }
 
 int TForm1::findUserNamePrefix(const std::wstring& text) {

@@ -1,7 +1,9 @@
 #include "mainwindow/WorkFolder.h"
 #include "common/PathFunctions.h"
 #include "common/RegistryValues.h"
+#include "mainwindow/Photo.h"
 #include <windows.h>
+#include <utility>
 #include <vector>
 
 std::wstring customWorkBase(const std::wstring& value) {
@@ -89,4 +91,71 @@ void deleteWorkFiles(const WorkPaths& paths) {
     }
     deleteFolderFiles(paths.thumbnailsFolder);
     deleteFolderFiles(paths.viewerFolder);
+}
+
+namespace {
+
+const wchar_t kRunningLock[] = L"\\Running.lock";
+const wchar_t kCopiesFolder[] = L"\\Copies";
+
+HANDLE openLock(const std::wstring& path, DWORD disposition, DWORD flags) {
+    return CreateFileW(makeLongPath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                       disposition, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+}
+
+// A copy's own folder: its work files, its two sub-folders and itself (each only once empty).
+void removeWorkFolder(const std::wstring& folder) {
+    const WorkPaths paths = workPathsFor(folder);
+    deleteWorkFiles(paths);
+    for (const std::wstring* emptied : {&paths.thumbnailsFolder, &paths.viewerFolder, &paths.folder})
+        RemoveDirectoryW(makeLongPath(*emptied).c_str());
+}
+
+}  // namespace
+
+WorkFolderClaim::WorkFolderClaim(const std::wstring& workFolder) : folder_(workFolder) {
+    lock_ = openLock(workFolder + kRunningLock, OPEN_ALWAYS, 0);
+    // A lock that cannot be made at all tells no copies apart: the work folder is this copy's, as
+    // with a single copy.
+    exclusive_ = lock_ != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION;
+    if (exclusive_)
+        return;
+    // The lock first: a folder without one is an ended copy's. It goes when its handle closes,
+    // also when the system ends the copy.
+    const std::wstring copies = workFolder + kCopiesFolder;
+    createDirectoryTree(copies);
+    const std::wstring own = copies + L"\\" + makeGuidFileName();
+    lock_ = openLock(own + L".lock", CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE);
+    if (lock_ == INVALID_HANDLE_VALUE)
+        return;
+    if (!makeWorkFolders(own)) {
+        removeWorkFolder(own);
+        CloseHandle(std::exchange(lock_, INVALID_HANDLE_VALUE));
+        return;
+    }
+    folder_ = own;
+    exclusive_ = ownFolder_ = true;
+}
+
+WorkFolderClaim::~WorkFolderClaim() {
+    // The lock goes last: no other copy takes the folder while its files are deleted here.
+    if (ownFolder_)
+        removeWorkFolder(folder_);
+    else if (exclusive_)
+        deleteWorkFiles(workPathsFor(folder_));
+    if (lock_ != INVALID_HANDLE_VALUE)
+        CloseHandle(lock_);
+}
+
+void removeEndedCopies(const std::wstring& workFolder) {
+    const std::wstring copies = workFolder + kCopiesFolder;
+    for (const std::wstring& name : subFolderNames(copies)) {
+        const std::wstring folder = copies + L"\\" + name;
+        HANDLE lock = openLock(folder + L".lock", OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE);
+        if (lock == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND)
+            continue;  // its copy runs
+        removeWorkFolder(folder);
+        if (lock != INVALID_HANDLE_VALUE)
+            CloseHandle(lock);
+    }
 }

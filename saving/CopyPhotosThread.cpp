@@ -9,16 +9,20 @@
 
 namespace {
 
-// 0, or why the file could not be copied; what a failed copy may have written is removed, but only
-// when this copy made the file: one that was there before is not this job's to delete.
+// 0, or why the file could not be copied. The copy is made beside the target under a name of this
+// thread's own and takes the target's name in one step: another writer (another copy of the program
+// saving the same item) never meets it half-written, and a failure removes nothing but that copy. A
+// target that is there whole all the same was saved by another writer: the item is saved.
 DWORD copyPhoto(const std::wstring& source, const std::wstring& target) {
-    const std::wstring longTarget = makeLongPath(target);
-    const bool existed = GetFileAttributesW(longTarget.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (CopyFileW(makeLongPath(source).c_str(), longTarget.c_str(), FALSE))
+    const std::wstring part = makeLongPath(target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                           std::to_wstring(GetCurrentThreadId()) + L".tmp");
+    if (CopyFileW(makeLongPath(source).c_str(), part.c_str(), FALSE) &&
+        MoveFileExW(part.c_str(), makeLongPath(target).c_str(), MOVEFILE_REPLACE_EXISTING))
         return 0;
     const DWORD error = GetLastError();
-    if (!existed)
-        DeleteFileW(longTarget.c_str());
+    DeleteFileW(part.c_str());
+    if (isExistingFile(target))
+        return 0;
     return error != 0 ? error : ERROR_WRITE_FAULT;
 }
 

@@ -6,6 +6,7 @@
 #include "common/TextFunctions.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -111,6 +112,7 @@ bool saveSettingsToKey(HKEY root, const wchar_t* path, const Settings& settings)
 
 std::vector<HistoryEntry> parseHistoryEntries(const std::vector<std::wstring>& texts) {
     std::vector<HistoryEntry> entries;
+    std::set<std::wstring, CaselessOrder> known;
     for (const std::wstring& text : texts) {
         const size_t lineFeed = text.find(L'\n');
         HistoryEntry entry;
@@ -121,10 +123,7 @@ std::vector<HistoryEntry> parseHistoryEntries(const std::vector<std::wstring>& t
         if (entry.name.empty()) {
             continue;
         }
-        const bool known = std::any_of(entries.begin(), entries.end(), [&](const HistoryEntry& kept) {
-            return compareStrings(kept.name, entry.name, false) == 0;
-        });
-        if (!known) {
+        if (known.insert(entry.name).second) {
             entries.push_back(entry);
         }
     }
@@ -163,6 +162,14 @@ bool rectMeetsAnyMonitor(const RECT& rect, const std::vector<RECT>& monitors) {
         }
     }
     return false;
+}
+
+RECT fitIntoWorkArea(const RECT& rect, const RECT& workArea) {
+    const LONG width = std::min(rect.right - rect.left, workArea.right - workArea.left);
+    const LONG height = std::min(rect.bottom - rect.top, workArea.bottom - workArea.top);
+    const LONG left = std::clamp(rect.left, workArea.left, workArea.right - width);
+    const LONG top = std::clamp(rect.top, workArea.top, workArea.bottom - height);
+    return RECT{left, top, left + width, top + height};
 }
 
 RECT workspaceToScreen(const RECT& workspaceRect, const RECT& monitorRect, const RECT& workArea) {

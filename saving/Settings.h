@@ -93,6 +93,10 @@ std::wstring findUserFolder(StringKeyCollection& folders, const std::wstring& na
 // rectangle that meets none (a monitor was removed) or is empty is not applied.
 bool rectMeetsAnyMonitor(const RECT& rect, const std::vector<RECT>& monitors);
 
+// The rectangle fitted into a monitor's work area: no wider or taller than the area, and moved the
+// least that puts the whole of it inside, so a place stored on a larger monitor shows every button.
+RECT fitIntoWorkArea(const RECT& rect, const RECT& workArea);
+
 // The rectangle a window placement reports (workspace coordinates: relative to the work area of
 // its monitor) in screen coordinates, so that a taskbar at the top or left does not move a
 // restored window on every start.

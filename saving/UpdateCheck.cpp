@@ -106,6 +106,10 @@ UpdateCheckOutcome failedDownloadOutcome(long lastError) {
                                                : UpdateCheckOutcome::ServerIssues;
 }
 
+UpdateCheckOutcome unreadableFileOutcome(bool askedByUser) {
+    return askedByUser ? UpdateCheckOutcome::ServerIssues : UpdateCheckOutcome::Silent;
+}
+
 UpdateCheckOutcome versionOutcome(const std::wstring& version, bool askedByUser) {
     if (version == applicationVersion)
         return askedByUser ? UpdateCheckOutcome::UpToDate : UpdateCheckOutcome::Silent;

@@ -36,9 +36,8 @@ uint64_t readLastCheckTime(HKEY root);
 // Stores time as the last successful check (the key is created when missing); failures are ignored.
 void writeLastCheckTime(HKEY root, uint64_t time);
 
-// Reads and decodes the local copy of the version file. False, with nothing to tell the user, when
-// it cannot be opened, is larger than kMaxVersionFileSize, cannot be read whole, or decodes to
-// nothing (an empty file included).
+// Reads and decodes the local copy of the version file. False when it cannot be opened, is larger than
+// kMaxVersionFileSize, cannot be read whole, or decodes to nothing (an empty file included).
 bool readVersionFile(const std::wstring& path, std::wstring& text);
 
 // The version a decoded file names: its text up to the first carriage return or line feed, trimmed.
@@ -46,7 +45,7 @@ std::wstring versionLine(const std::wstring& text);
 
 // What a finished check shows.
 enum class UpdateCheckOutcome {
-    Silent,            // nothing: an unreadable file, or an automatic check that found this version
+    Silent,            // nothing: an automatic check that found this version or could not read the file
     NoConnection,      // the download failed for want of a connection
     ServerIssues,      // the download failed otherwise
     UpToDate,          // a check the user asked for found this version
@@ -55,6 +54,9 @@ enum class UpdateCheckOutcome {
 
 // The outcome of a failed download from the control's last error.
 UpdateCheckOutcome failedDownloadOutcome(long lastError);
+// The outcome of a downloaded file the program will not read (too large, unreadable, decoding to
+// nothing): the check's failure, which a check the user asked for tells.
+UpdateCheckOutcome unreadableFileOutcome(bool askedByUser);
 // The outcome of a file that was read: version compared as exact text with applicationVersion.
 UpdateCheckOutcome versionOutcome(const std::wstring& version, bool askedByUser);
 

@@ -42,10 +42,12 @@ void writeArchive(const ZipPhotosParams& params, const std::wstring& partPath, Z
 // Whether the archive may take the zip file's place. A stop ends the archiving but not the job: a
 // job that fails may raise its stop before it discards the archive, but it always discards before
 // it closes the input (its copies and downloads have ended by then), so the answer waits for that.
-bool keepArchive(ZipQueue& queue) {
+// A stopped job keeps what it wrote only where there was no file: the user agreed to replace a zip
+// file with the job's archive, not with a part of it.
+bool keepArchive(ZipQueue& queue, JobStopFlag& stopFlag, bool replaces) {
     while (!queue.isInputClosed())
         waitForEither(queue.readyEvent(), nullptr, kWaitMs);
-    return !queue.isDiscarded();
+    return !queue.isDiscarded() && !(replaces && stopFlag.isSet());
 }
 
 }  // namespace
@@ -62,6 +64,8 @@ DWORD WINAPI zipPhotosThreadProc(LPVOID parameter) {
     // is a rename, under the staging folder's name: short, and unique.
     const std::wstring partPath =
         makeLongPath(extractFilePath(params->zipPath) + extractFileName(params->stagingFolder) + L".tmp");
+    const bool replaces =
+        GetFileAttributesW(makeLongPath(params->zipPath).c_str()) != INVALID_FILE_ATTRIBUTES;
     bool created = false;
     try {
         writeArchive(*params, partPath, *result, created);
@@ -74,7 +78,7 @@ DWORD WINAPI zipPhotosThreadProc(LPVOID parameter) {
         deleteFolderFiles(params->stagingFolder);
         RemoveDirectoryW(makeLongPath(params->stagingFolder).c_str());
     }
-    if (created && result->error == 0 && keepArchive(*params->queue) &&
+    if (created && result->error == 0 && keepArchive(*params->queue, *params->stopFlag, replaces) &&
         !MoveFileExW(partPath.c_str(), makeLongPath(params->zipPath).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         const DWORD error = GetLastError();
         result->error = error ? error : ERROR_WRITE_FAULT;

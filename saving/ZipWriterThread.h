@@ -4,8 +4,8 @@
 // removes the staging folder and posts its final record (WM_ZIP_PROGRESS, done 1). It waits for
 // files on the queue's and the stop flag's events. A stop ends the archiving after the file being
 // added and leaves a closed archive of whole entries, which takes the zip file's place once the
-// input is closed unless the job discarded it; an archive that cannot be written is deleted and its
-// error goes into the final record.
+// input is closed unless the job discarded it or there was a file of that name to replace; an
+// archive that cannot be written is deleted and its error goes into the final record.
 #include <windows.h>
 
 // parameter: a ZipPhotosParams allocated with new; the thread deletes it. Returns 0.

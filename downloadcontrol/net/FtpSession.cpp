@@ -63,7 +63,8 @@ void FtpSession::onTlsFailure(int) {
 }
 
 bool FtpSession::sendCommand(const std::wstring& text) {
-    return sendCommand(toAnsi(text));
+    // Servers take names in UTF-8; the code page would turn the characters it lacks into "?".
+    return sendCommand(wideToMultiByte(text, CP_UTF8));
 }
 
 bool FtpSession::sendCommand(const std::string& text) {

@@ -45,7 +45,7 @@ public:
     // NOOP: 0 for a 2xx reply, FtpSettingRefused for another, FtpNoReply for none.
     int checkAlive();
 
-    // Sends one command and its line break (wide texts go out in the ANSI code page). False when not
+    // Sends one command and its line break (wide texts go out in UTF-8). False when not
     // all of it went out, and for a text with a line break of its own, which would smuggle in a
     // second command.
     bool sendCommand(const std::wstring& text);

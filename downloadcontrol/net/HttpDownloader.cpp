@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "downloadcontrol/ControlUtilities.h"
+#include "downloadcontrol/net/AddressEncoding.h"
 #include "downloadcontrol/net/NetResult.h"
 
 namespace {
@@ -93,8 +94,8 @@ std::wstring HttpDownloader::hostText() const {
 }
 
 std::wstring HttpDownloader::requestTarget() const {
-    // A blank would end the request line early.
-    const std::wstring path = path_.empty() ? L"/" : escapeUrlBlanks(path_);
+    // A blank would end the request line early; the request carries other characters only as ASCII.
+    const std::wstring path = path_.empty() ? L"/" : percentEncodeBeyondAscii(escapeUrlBlanks(path_));
     if (!proxy_.host.empty() && proxy_.method == ForwardingProxy) {
         return (secure_ ? L"https://" : L"http://") + hostText() + path;
     }
@@ -109,7 +110,7 @@ std::wstring HttpDownloader::basicCredentials(const std::wstring& userName, cons
 std::wstring HttpDownloader::credentialLines() const {
     std::wstring lines;
     if (!referer_.empty()) {
-        lines += L"Referer: " + referer_ + L"\r\n";
+        lines += L"Referer: " + percentEncodeBeyondAscii(referer_) + L"\r\n";
     }
     if (!proxy_.host.empty() && proxy_.method == ForwardingProxy && !proxy_.userName.empty() &&
         !proxy_.password.empty()) {
@@ -456,7 +457,7 @@ bool HttpDownloader::querySize(int64_t& size, std::wstring& lastModified, std::w
         return true;
     }
     if ((status >= 300 && status <= 303) || status == 307 || status == 308) {
-        location = header.value(L"Location");
+        location = percentEncodeHeaderBytes(header.value(L"Location"));
         return true;
     }
     // 305 (use a proxy the server names) is not followed: the server would choose where the request

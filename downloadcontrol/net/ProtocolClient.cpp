@@ -27,18 +27,7 @@ ProtocolClient::~ProtocolClient() {
 }
 
 std::string ProtocolClient::toAnsi(const std::wstring& text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    if (length <= 0) {
-        return {};
-    }
-    std::string converted(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &converted[0], length, nullptr,
-                        nullptr);
-    return converted;
+    return wideToMultiByte(text, CP_ACP);
 }
 
 void ProtocolClient::setTarget(const char* host, int port) {

@@ -89,6 +89,8 @@ TEST(SaveDialogNames, DefaultExtensionIsAddedUnlessPresent) {
     EXPECT_EQ(L"C:\\out\\archive.Zip", completeSaveFileName(L"C:\\out\\archive.Zip", L"zip"));
     EXPECT_EQ(L"C:\\out\\archive.zip", completeSaveFileName(L"C:\\out\\archive", L"zip"));
     EXPECT_EQ(L"C:\\out\\photos.zip", completeSaveFileName(L"  C:\\out\\photos \t", L"zip"));
+    // The name typed is trimmed, not only the path the dialog returns.
+    EXPECT_EQ(L"C:\\out\\keyed.zip", completeSaveFileName(L"C:\\out\\  keyed  ", L"zip"));
     EXPECT_EQ(L"photos.ZIP", completeSaveFileName(L"photos.ZIP", L"zip"));
     EXPECT_EQ(L"photos.tar.zip", completeSaveFileName(L"photos.tar", L"zip"));
     EXPECT_EQ(L"photos.zip.tar.zip", completeSaveFileName(L"photos.zip.tar", L"zip"));

@@ -422,11 +422,12 @@ TEST_F(FolderDialog, OpensAtStartFolderAndEachGeometryWhereLeft) {
     EXPECT_EQ(width(opened.rect), width(other.rect));
     EXPECT_EQ(height(opened.rect), height(other.rect));
 
-    // The first geometry again: where it was left. A place that is no folder on a disk cannot be
-    // confirmed; the start folder, selected again, is.
+    // The first geometry again: where it was left. My Computer, no folder on a disk, cannot be
+    // confirmed; the Desktop, clicked in the tree after it, is a folder on a disk and can.
     first.folder = target;
     Seen reopened;
     Seen offTheDisk;
+    Seen desktop;
     ASSERT_TRUE(answered(
         first,
         [&](HWND window) {
@@ -440,8 +441,11 @@ TEST_F(FolderDialog, OpensAtStartFolderAndEachGeometryWhereLeft) {
             }
             offTheDisk.folder = selectedFolderNames(window);
             offTheDisk.okEnabled = okEnabled(window);
-            SendMessageW(window, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(target.c_str()));
+            const HWND tree = folderTree(window);
+            SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
             syncWithDialog(window);
+            desktop.folder = selectedFolderNames(window);
+            desktop.okEnabled = okEnabled(window);
             pressDialogButton(window, IDOK);
         },
         result));
@@ -449,8 +453,12 @@ TEST_F(FolderDialog, OpensAtStartFolderAndEachGeometryWhereLeft) {
     EXPECT_EQ(expectedNames, reopened.folder);
     EXPECT_EQ(L"Desktop\\My Computer", offTheDisk.folder);
     EXPECT_FALSE(offTheDisk.okEnabled);
+    EXPECT_EQ(L"\\Desktop", desktop.folder);
+    EXPECT_TRUE(desktop.okEnabled);
     EXPECT_TRUE(result);
-    EXPECT_EQ(0, lstrcmpiW(target.c_str(), first.folder.c_str())) << testing::PrintToString(first.folder);
+    wchar_t desktopFolder[MAX_PATH] = {};
+    ASSERT_EQ(S_OK, SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktopFolder));
+    EXPECT_EQ(0, lstrcmpiW(desktopFolder, first.folder.c_str())) << testing::PrintToString(first.folder);
 
     // A preset size applies to a geometry from its next opening; the place stays.
     WFolderDialog::setRememberedSize(440, 400);

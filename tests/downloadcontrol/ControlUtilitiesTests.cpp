@@ -213,6 +213,7 @@ TEST(Files, FoldersAndFileAccess) {
     EXPECT_TRUE(createFolders(deep));
     EXPECT_TRUE(createFolders(deep + L"\\"));  // already there
     EXPECT_FALSE(createFolders(L"relative\\folder"));
+    EXPECT_TRUE(createFolders(L"C:"));  // a drive's root
 
     const std::wstring path = deep + L"\\data.bin";
     {

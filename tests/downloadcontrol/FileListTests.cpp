@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "downloadcontrol/net/AddressEncoding.h"
 #include "downloadcontrol/net/DownloadUrl.h"
 #include "downloadcontrol/engine/FileList.h"
 
@@ -55,6 +56,16 @@ TEST(DownloadUrl, RefusedUrls) {
         EXPECT_FALSE(parseDownloadUrl(text, false, url)) << text;
     }
     EXPECT_EQ(url.host, L"unchanged");
+}
+
+TEST(DownloadUrl, HostsAndPathsBeyondAscii) {
+    DownloadUrl url;
+    ASSERT_TRUE(parseDownloadUrl(L"http://b\u00FCcher.example:8080/\u5B57.jpg", false, url));
+    EXPECT_EQ(url.host, L"xn--bcher-kva.example");
+    EXPECT_FALSE(parseDownloadUrl(L"http://\u00FC" + std::wstring(70, L'a') + L".example/x", false, url));
+    EXPECT_EQ(percentEncodeBeyondAscii(L"/\u6F22/\u00E9.jpg?q=\u5B57\r\n\U0001F600&r=%e6%bc% /"),
+              L"/%E6%BC%A2/%C3%A9.jpg?q=%E5%AD%97%0D%0A%F0%9F%98%80&r=%e6%bc% /");
+    EXPECT_EQ(percentEncodeHeaderBytes(L"/\u00E6\u00BC\u00A2\u00E9"), L"/%E6%BC%A2%E9");
 }
 
 class FileListTest : public ::testing::Test {

@@ -262,4 +262,28 @@ TEST(EngineHttp, RetriesAskAsOftenAsAllowed) {
     }
 }
 
+// Addresses in any language bring their own file, and so does one already percent-encoded.
+TEST(EngineHttp, AddressesBeyondAsciiBringTheirOwnFile) {
+    const std::wstring cjk = L"/\u6F22\u5B57/\u5B57.jpg";
+    const std::wstring accented = L"/\u00FC/\u00E9.jpg";
+    const std::wstring urls[] = {
+        peerUrl("nginx_http", cjk + L"?q=\u5B57 \u00E9"), peerUrl("nginx_http", accented),
+        peerUrl("nginx_http", L"/%e6%bc%a2%e5%ad%97/%E5%AD%97.jpg"),
+        L"ftp://127.0.0.1:" + std::to_wstring(testsupport::peerPort("ftp_plain")) + cjk,
+        L"ftps://localhost:" + std::to_wstring(testsupport::peerPort("ftps_explicit")) + accented};
+    const std::wstring served[] = {cjk, accented, cjk, cjk, accented};
+    TempFolder folder;
+    TestEngine test;
+    for (int i = 0; i < 5; ++i) {
+        test.add(urls[i], folder.file(std::to_wstring(i)));
+    }
+    ASSERT_TRUE(test.runToEnd());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(fileHash(folder.file(std::to_wstring(i))), fileHash(servedPath(served[i].substr(1)))) << i;
+    }
+    test.engine->querySizeAndTime(urls[0], L"", L"", L"", 0);
+    ASSERT_TRUE(enginetest::pumpUntil([&] { return test.host.count(L"SizeQuery") > 0; }));
+    EXPECT_EQ(test.host.last(L"SizeQuery")->texts[1], L"10240");
+}
+
 }  // namespace

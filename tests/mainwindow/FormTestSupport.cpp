@@ -61,8 +61,9 @@ void clearSavedSettings() {
 
 }  // namespace
 
-TForm1* openForm() {
-    clearSavedSettings();
+TForm1* openForm(bool keepSettings) {
+    if (!keepSettings)
+        clearSavedSettings();
     // A check just made: the window's own update check stays out of these tests (it runs in the
     // program's tests against the fixture site).
     writeLastCheckTime(HKEY_CURRENT_USER, currentUtcFileTime());

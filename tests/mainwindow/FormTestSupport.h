@@ -50,8 +50,9 @@ private:
     testsupport::TemporaryFolderSetting setting_{folder_.path()};
 };
 
-// Makes the main window as the entry does, shows it and waits until it has the foreground.
-TForm1* openForm();
+// Makes the main window as the entry does, shows it and waits until it has the foreground. The
+// settings of earlier windows are removed first unless kept (a test seeded them).
+TForm1* openForm(bool keepSettings = false);
 RECT windowRect(TForm1* form);
 // A press, a move in steps and a release, as a hand would make them.
 void drag(POINT from, POINT to);

@@ -61,6 +61,26 @@ TEST(FrameInput, TheFrameMovesResizesAndMaximisesThroughRealInput) {
     delete form;
 }
 
+// A window stored maximised on a larger monitor: it leaves the auto-hidden taskbar's row free as the
+// maximise button does, and restored it shows whole.
+TEST(FrameInput, AStoredPlaceShowsTheWholeWindowAndAMaximisedStartLeavesTheTaskbarRow) {
+    WorkFolderSetting setting;
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, settingsKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
+    for (const auto& [name, value] :
+         {std::pair{L"left", 1270}, {L"top", 1014}, {L"width", 1100}, {L"height", 760}, {L"maximized", 1}})
+        regWriteDword(key, name, value);
+    RegCloseKey(key);
+    TForm1* form = openForm(true);
+    EXPECT_EQ(windowRect(form).bottom, GetSystemMetrics(SM_CYSCREEN) - 1);
+    form->maximizeImageButtonBtnClick(form);
+    const RECT restored = windowRect(form);
+    EXPECT_EQ(std::vector<LONG>({restored.left, restored.top, restored.right, restored.bottom}),
+              std::vector<LONG>({180, 264, 1280, 1024}));
+    delete form;
+}
+
 TEST(FrameInput, TheSliderEndsGiveTheSmallestAndLargestThumbnails) {
     WorkFolderSetting setting;
     TForm1* form = openForm();

@@ -1,10 +1,43 @@
+#include "FormTestSupport.h"
 #include "mainwindow/HistoryNavigation.h"
 #include "mainwindow/TileGeometry.h"
 #include "mainwindow/UserNameRules.h"
+#include "saving/Settings.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Counts one kind of message the window receives.
+LRESULT CALLBACK countMessage(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR kind, DWORD_PTR count) {
+    *reinterpret_cast<int*>(count) += message == kind;
+    return DefSubclassProc(window, message, w, l);
+}
+
+TEST(UserNameHistory, StoredNamesLoadWithoutReadingTheListBackAndKeepTheFirstSpellingAndItsFolder) {
+    formtest::WorkFolderSetting setting;
+    TForm1* form = formtest::openForm();
+    std::vector<std::wstring> stored{L"bob\n", L"Alice\nC:\\first", L"ALICE\nC:\\second"};
+    for (int i = 0; i < 300; ++i)
+        stored.push_back(L"user" + std::to_wstring(i));
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, settingsKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
+    regWriteMultiString(key, L"usernames", stored);
+    RegCloseKey(key);
+    int rowsRead = 0;
+    HWND list = form->userNameListBox->Handle();
+    SetWindowSubclass(list, countMessage, LB_GETTEXT, reinterpret_cast<DWORD_PTR>(&rowsRead));
+    form->loadSettings();
+    RemoveWindowSubclass(list, countMessage, LB_GETTEXT);
+    // Each name added read every row back: the start grew with the square of the history.
+    EXPECT_EQ(rowsRead, 0);
+    EXPECT_EQ(form->userNameListBox->Items()->Count(), 302);
+    EXPECT_EQ(findUserFolder(form->userNameFolders, L"alice"), L"C:\\first");
+    EXPECT_FALSE(form->addUserNameToHistory(L"USER7"));
+    delete form;
+}
 
 TEST(UserNameRules, TypedNamesAndPastedLinks) {
     EXPECT_EQ(L"alice", extractUserName(L"  Alice "));

@@ -4,8 +4,11 @@
 
 #include "ProgramTests.h"
 #include "common/RegistryValues.h"
+#include "program/MainRoadSupport.h"
 #include "support/ScreenCapture.h"
 #include "support/TestSupport.h"
+
+#include <set>
 
 namespace {
 
@@ -122,6 +125,52 @@ TEST(StartScreen, AnEarlierRunsWorkFilesGoAtStartAndAtExitAndARestartStartsClean
     again->requestClose();
     ASSERT_TRUE(again->waitForExit());
     EXPECT_EQ(again->exitCode(), 0u);
+}
+
+// The files under the folder (which ends in a backslash) whose paths hold the text.
+std::set<std::wstring> filesUnder(const std::wstring& folder, const std::wstring& text) {
+    std::set<std::wstring> files;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
+    for (bool more = find != INVALID_HANDLE_VALUE; more; more = FindNextFileW(find, &entry)) {
+        const std::wstring path = folder + entry.cFileName;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            files.merge(entry.cFileName[0] == L'.' ? std::set<std::wstring>()
+                                                   : filesUnder(path + L"\\", text));
+        else if (path.find(text) != std::wstring::npos)
+            files.insert(path);
+    }
+    FindClose(find);
+    return files;
+}
+
+// Two copies in one temporary folder: the first keeps its thumbnail and its cached full-size file
+// while a second one starts and ends; a copy ended by force leaves its thumbnails behind, and the
+// next start removes them.
+TEST(StartScreen, AnotherCopyLeavesTheWorkFilesOfACopyThatRuns) {
+    testsupport::TempFolder folder;
+    testsupport::ProgramOptions options = programtest::siteOptions();
+    options.temporaryFolder = folder.path();
+    auto first = programtest::launch(options);
+    ASSERT_TRUE(first);
+    const std::set<std::wstring> firstFiles = {first->workFolder() + L"Thumbnails\\1_2.jpg",
+                                               first->workFolder() + L"Viewer\\1_2.jpg"};
+    for (const std::wstring& file : firstFiles)
+        ASSERT_TRUE(testsupport::writeFileBytes(file, "jpeg"));
+    programtest::launch(options).reset();
+    EXPECT_EQ(filesUnder(first->workFolder(), L".jpg"), firstFiles);
+
+    mainroad::MainRoadSession killed;
+    ASSERT_TRUE(killed.start(true, "", folder.path()));
+    killed.typeUserName(L"alice");
+    std::set<std::wstring> left;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return (left = filesUnder(first->workFolder(), L"\\Thumbnails\\")).size() > 45; }, 60000));
+    TerminateProcess(killed.program().processHandle(), 1);
+    ASSERT_TRUE(killed.program().waitForExit());
+    ASSERT_TRUE(programtest::launch(options));
+    for (const std::wstring& file : left)
+        EXPECT_EQ(testsupport::pathExists(file), firstFiles.count(file) == 1) << testing::PrintToString(file);
 }
 
 }  // namespace

@@ -196,6 +196,8 @@ TEST(UpdateCheck, EveryCheckFromTheMenuRunsAndTellsItsOutcome) {
         {"version=2.1%0D%0Amore", kUpToDate, IDOK},
         {"version_file=utf16", kUpToDate, IDOK},
         {"version_file=missing", kServerIssues, IDOK},
+        // A file the program will not read is the check's failure.
+        {"version_file=huge", kServerIssues, IDOK},
         {"", kUpToDate, IDOK},
         {"version=2.10", kUpgradeQuestion, IDNO},
     };

@@ -76,6 +76,19 @@ TEST_F(CopyAndTimesTest, CopiesReplaceAndFailuresTravelWithTheirError) {
     EXPECT_TRUE(GetFileAttributesW((target + L"\\alice_c.jpg").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Another copy of the program saved the item meanwhile and holds its file open: it is there whole,
+// so the item is saved, and the file stays as it is.
+TEST_F(CopyAndTimesTest, ATargetAnotherWriterHoldsWholeCountsAsCopied) {
+    const std::wstring target = folder_.file(L"alice_e.jpg");
+    ASSERT_TRUE(writeFileBytes(folder_.file(L"e.jpg"), "e") && writeFileBytes(target, "e"));
+    HANDLE held = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    copy({folder_.file(L"e.jpg")}, {target}, {14});
+    ASSERT_TRUE(sink_.waitFor([&] { return sink_.copied.size() == 1; }));
+    CloseHandle(held);
+    EXPECT_EQ(sink_.copied[0]->error, 0u);
+    EXPECT_EQ(filesIn(folder_.path(), L"alice_e.jpg*"), std::vector<std::wstring>{L"alice_e.jpg"});
+}
+
 TEST_F(CopyAndTimesTest, StoppedCopyEndsWithOneRecordListingEveryPhoto) {
     std::vector<std::wstring> sources;
     std::vector<std::wstring> targets;

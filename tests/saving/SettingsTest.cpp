@@ -140,6 +140,17 @@ TEST(HistoryEntries, FirstSpellingWinsWithItsFolder) {
                   entries[3].folder);
 }
 
+TEST(StoredWindowRect, IsFittedIntoTheWorkAreaWholeAndAsLittleMovedAsCanBe) {
+    auto fitted = [](RECT rect, RECT area) {
+        const RECT f = fitIntoWorkArea(rect, area);
+        return std::vector<LONG>{f.left, f.top, f.right, f.bottom};
+    };
+    EXPECT_EQ(fitted({0, 0, 100000, 100000}, {0, 0, 1280, 1024}), (std::vector<LONG>{0, 0, 1280, 1024}));
+    EXPECT_EQ(fitted({40, 30, 1140, 790}, {0, 0, 1280, 1024}), (std::vector<LONG>{40, 30, 1140, 790}));
+    // A monitor left of the primary one, its taskbar along the top.
+    EXPECT_EQ(fitted({-300, 0, 1500, 1200}, {-1920, 40, 0, 1080}), (std::vector<LONG>{-1800, 40, 0, 1080}));
+}
+
 TEST(HistoryEntries, FolderFoundRegardlessOfCase) {
     std::wstring anna = L"Anna", annaFolder = L"C:\\anna", bert = L"bert", bertFolder = L"C:\\bert";
     StringKeyCollection folders;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cwctype>
 
 std::string unixPath(const std::wstring& windowsPath) {
     using Converter = char*(CDECL*)(const wchar_t*);
@@ -61,10 +62,25 @@ std::string checkArchive(const std::wstring& zipPath, const std::wstring& refere
 }
 
 Mount::Mount(const std::wstring& folder, const std::string& options)
-    : folder_(folder),
-      result_(runCheckScript("mount_tmpfs.py", "mount " + quotedUnixPath(folder) + " " + options)) {}
+    : undo_("umount " + quotedUnixPath(folder)),
+      result_(runCheckScript("mount.py", "mount " + quotedUnixPath(folder) + " " + options)) {}
+
+Mount::Mount(const std::wstring& folder) {
+    const DWORD used = GetLogicalDrives();
+    for (letter_ = 'y'; letter_ > 'd' && (used & (1u << (letter_ - 'a'))); --letter_) {
+    }
+    // C:'s Unix path is the prefix's drive list, then "c:/".
+    const std::string drive = unixPath(L"C:\\");
+    const std::string link = "\"" + drive.substr(0, drive.rfind("/c:")) + "/" + letter_ + ":\"";
+    undo_ = "unlink " + link;
+    result_ = runCheckScript("mount.py", "link " + quotedUnixPath(folder) + " " + link);
+}
 
 Mount::~Mount() {
     if (mounted())
-        runCheckScript("mount_tmpfs.py", "umount " + quotedUnixPath(folder_));
+        runCheckScript("mount.py", undo_);
+}
+
+std::wstring Mount::driveRoot() const {
+    return letter_ ? std::wstring(1, static_cast<wchar_t>(towupper(letter_))) + L":\\" : std::wstring();
 }

@@ -13,18 +13,22 @@ std::string runCheckScript(const std::string& script, const std::string& argumen
 // zip_check.py on an archive against the folder of its original files; mode "all" or "subset".
 std::string checkArchive(const std::wstring& zipPath, const std::wstring& reference, const std::string& mode);
 
-// A small tmpfs the test mounts on a folder ("16k", "64m ro"), unmounted at the end; tests skip
-// where mounting is refused.
+// A small tmpfs the test mounts on a folder ("16k", "64m ro"), or the last free drive letter of the
+// Wine prefix linked to a folder; undone at the end. Tests skip where mounting is refused.
 class Mount {
 public:
     Mount(const std::wstring& folder, const std::string& options);
+    explicit Mount(const std::wstring& folder);
     ~Mount();
     Mount(const Mount&) = delete;
     Mount& operator=(const Mount&) = delete;
     bool mounted() const { return result_ == "OK"; }
     const std::string& result() const { return result_; }
+    // The linked letter's root ("X:\"); empty for a tmpfs.
+    std::wstring driveRoot() const;
 
 private:
-    std::wstring folder_;
+    char letter_ = 0;
+    std::string undo_;  // the script's arguments that undo the mount
     std::string result_;
 };

@@ -158,10 +158,9 @@ TEST_F(ZipWriterTest, StopLeavesAClosedArchiveOfWholeEntries) {
 }
 
 // A job that fails may raise its stop before it discards the archive. The writer is let obey the
-// stop first (its staging folder is gone): the old zip file stays, with nothing beside it.
-TEST_F(ZipWriterTest, AFailureToldAfterTheStopLeavesTheOldArchive) {
-    const std::wstring zipPath = folder_.file(L"old.zip");
-    ASSERT_TRUE(testsupport::writeFileBytes(zipPath, "an old archive"));
+// stop first (its staging folder is gone): where no file was there, none is left, nor anything else.
+TEST_F(ZipWriterTest, AFailureToldAfterTheStopLeavesNoArchive) {
+    const std::wstring zipPath = folder_.file(L"failed.zip");
     queue_.queue(stage(L"alice_1.jpg", 1000));
     queue_.setInputClosed(false);
     startThread(std::make_unique<ZipPhotosParams>(6, sink_.handle(), zipPath, staging_, &queue_, &stopFlag_));
@@ -171,8 +170,22 @@ TEST_F(ZipWriterTest, AFailureToldAfterTheStopLeavesTheOldArchive) {
     queue_.discard();
     queue_.setInputClosed(true);
     ASSERT_TRUE(finalRecord());
+    EXPECT_EQ(filesIn(folder_.path()), std::vector<std::wstring>{L"reference"});
+}
+
+// A stopped job that would replace a zip file leaves it as it was, and nothing of the job beside it.
+TEST_F(ZipWriterTest, AStopLeavesTheZipFileItWouldReplace) {
+    const std::wstring zipPath = folder_.file(L"keep.zip");
+    ASSERT_TRUE(testsupport::writeFileBytes(zipPath, "an old archive"));
+    queue_.queue(stage(L"alice_1.jpg", 1000));
+    queue_.setInputClosed(false);
+    startThread(std::make_unique<ZipPhotosParams>(8, sink_.handle(), zipPath, staging_, &queue_, &stopFlag_));
+    ASSERT_TRUE(sink_.waitFor([&] { return !sink_.zip.empty(); }));
+    stopFlag_.set(true);
+    queue_.setInputClosed(true);
+    ASSERT_TRUE(finalRecord());
     EXPECT_EQ(testsupport::readFileBytes(zipPath), "an old archive");
-    EXPECT_EQ(filesIn(folder_.path(), L"*.tmp"), std::vector<std::wstring>{});
+    EXPECT_EQ(filesIn(folder_.path()), (std::vector<std::wstring>{L"keep.zip", L"reference"}));
 }
 
 TEST_F(ZipWriterTest, ArchiveThatCannotBeCreatedEndsTheThreadWithItsError) {

@@ -17,6 +17,7 @@ nginx serves FOLDER/www: files/ at full speed (with huge.bin of N MB and many/m0
 asked), slow/ at 256 KB/s per connection, forbidden/ with 403, auth/ behind basic authentication. Its
 access log (FOLDER/access.log) has one line per request:
     <end time> <duration> <method> <uri> <status> <bytes sent> "<Range header>"
+Two files have names beyond ASCII: 漢字/字.jpg and ü/é.jpg.
 """
 import argparse
 import os
@@ -99,7 +100,9 @@ def write_files(www, large_mb, many):
             write_file(os.path.join(www, folder, "%s%d.bin" % (prefix, index)), size, seed + index)
     for folder, name, text in (("auth", "secret.txt", b"only for those who know the password\n"),
                                ("forbidden", "index.html", b"hidden\n"),
-                               ("forbidden", "secret.bin", b"hidden\n")):
+                               ("forbidden", "secret.bin", b"hidden\n"),
+                               ("漢字", "字.jpg", bytes(range(256)) * 40),
+                               ("ü", "é.jpg", bytes(range(255, -1, -1)) * 30)):
         os.makedirs(os.path.join(www, folder), exist_ok=True)
         with open(os.path.join(www, folder, name), "wb") as f:
             f.write(text)
