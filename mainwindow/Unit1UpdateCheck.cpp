@@ -79,7 +79,7 @@ void TForm1::onUpdateCheckDone(TObject* sender, bool result) {
     if (!readVersionFile(versionFilePath, text)) {
         // A check the user asked for always ends in a box; an automatic one stays quiet and is
         // made again within the hour.
-        showUpdateCheckBox(Handle(), unreadableFileOutcome(control->Tag() == 1));
+        showUpdateCheckBox(*this, unreadableFileOutcome(control->Tag() == 1));
         return;
     }
     writeLastCheckTime(HKEY_CURRENT_USER, currentUtcFileTime());
