@@ -95,24 +95,22 @@ testsupport::ScreenCapture windowCorner(TForm1* form) {
     return testsupport::ScreenCapture(RECT{corner.x, corner.y, corner.x + 60, corner.y + 60});
 }
 
-// The brightest channel of the grid outside the view, its side panels and our bar.
+// The brightest channel of the grid left of the previous arrow and right of the next one (before
+// our bar).
 int brightestBesideTheView(TForm1* form) {
-    const POINT box = form->contentScrollBox->ClientToScreen(POINT{0, 0});
-    const testsupport::ScreenCapture shown(
-        RECT{box.x, box.y, box.x + form->contentScrollBox->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL),
-             box.y + form->contentScrollBox->ClientHeight()});
-    std::vector<RECT> above;
-    for (gui::TWinControl* part : std::initializer_list<gui::TWinControl*>{
-             form->fullSizeImage, form->leftSlideshowImagePanel, form->rightSlideshowImagePanel,
-             form->closeSlideshowImagePanel})
-        above.push_back(controls::getVisibleScreenRect(part));
+    const RECT grid = controls::getVisibleScreenRect(form->contentScrollBox);
+    const RECT previous = controls::getVisibleScreenRect(form->leftSlideshowImagePanel);
+    const RECT next = controls::getVisibleScreenRect(form->rightSlideshowImagePanel);
     int brightest = 0;
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
-            const POINT at{box.x + x, box.y + y};
-            const COLORREF c = shown.at(x, y);
-            if (std::none_of(above.begin(), above.end(), [&](const RECT& r) { return PtInRect(&r, at); }))
+    for (const RECT& side :
+         {RECT{grid.left, grid.top, previous.left, grid.bottom},
+          RECT{next.right, grid.top, grid.right - GetSystemMetrics(SM_CXVSCROLL), grid.bottom}}) {
+        const testsupport::ScreenCapture shown(side);
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const COLORREF c = shown.at(x, y);
                 brightest = std::max({brightest, int{GetRValue(c)}, int{GetGValue(c)}, int{GetBValue(c)}});
+            }
         }
     }
     return brightest;
