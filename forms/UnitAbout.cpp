@@ -3,6 +3,7 @@
 #include "common/OpenLink.h"
 #include "common/RegistryValues.h"
 #include "common/ServiceHosts.h"
+#include "gui/MessageBoxes.h"
 #include "resources/SkinIds.h"
 
 #include <algorithm>
@@ -95,5 +96,5 @@ void TFormAbout::webAddressLabelClick(TObject*) {
                               L"\" in the default Web browser.\r\nPlease launch your Web browser and go to "
                               L"the following Web site:\r\n\r\n" +
                               address;
-    MessageBoxW(Handle(), text.c_str(), L"Pixhaul", MB_OK | MB_ICONWARNING);
+    gui::ShowMessageBox(Handle(), text, L"Pixhaul", MB_OK | MB_ICONWARNING);
 }

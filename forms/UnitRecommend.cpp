@@ -2,6 +2,7 @@
 
 #include "common/OpenLink.h"
 #include "common/ServiceHosts.h"
+#include "gui/MessageBoxes.h"
 #include "gui/OleValues.h"
 #include "gui/Win32Handles.h"
 #include "resources/SkinIds.h"
@@ -214,8 +215,8 @@ void TFormRecommend::hiddenWebBrowserBeforeNavigate2(TObject*, IDispatch*, const
         return;
     if (CompareStringOrdinal(url.c_str(), -1, L"about:blank", -1, TRUE) != CSTR_EQUAL &&
         recommendLinkAction(url) == RecommendLinkAction::OpenAndClose && !openLink(Handle(), url)) {
-        MessageBoxW(Handle(), L"Error while opening the default Web browser.", L"Pixhaul",
-                    MB_OK | MB_ICONWARNING);
+        gui::ShowMessageBox(Handle(), L"Error while opening the default Web browser.", L"Pixhaul",
+                            MB_OK | MB_ICONWARNING);
     }
     Close();
 }

@@ -1,6 +1,7 @@
 #include "forms/UnitRemoveUsernames.h"
 
 #include "common/StringKeyCollection.h"
+#include "gui/MessageBoxes.h"
 
 #include <windowsx.h>
 
@@ -117,7 +118,8 @@ void TFormRemoveUsernames::removeButtonClick(TObject*) {
     TListBoxItems* rows = userNamesListBox->Items();
     int count = rows->Count();
     if (count == 0) {
-        MessageBoxW(Handle(), L"There are no usernames to remove.", L"Pixhaul", MB_OK | MB_ICONINFORMATION);
+        gui::ShowMessageBox(Handle(), L"There are no usernames to remove.", L"Pixhaul",
+                            MB_OK | MB_ICONINFORMATION);
         return;
     }
     std::set<std::wstring> removed;
@@ -140,8 +142,8 @@ void TFormRemoveUsernames::removeButtonClick(TObject*) {
     if (count > 0)
         userNamesListBox->SetTopIndex(std::min(userNamesListBox->TopIndex(), count - 1));
     if (removed.empty())
-        MessageBoxW(Handle(), L"Please select username(s) you want to remove.", L"Pixhaul",
-                    MB_OK | MB_ICONWARNING);
+        gui::ShowMessageBox(Handle(), L"Please select username(s) you want to remove.", L"Pixhaul",
+                            MB_OK | MB_ICONWARNING);
     else
         removeFromHistory(std::move(removed));
 }

@@ -5,6 +5,7 @@
 #include "common/RegistryValues.h"
 #include "common/TextFunctions.h"
 #include "common/WFolderDialog.h"
+#include "gui/MessageBoxes.h"
 
 #include <vector>
 
@@ -165,13 +166,13 @@ void TFormTemporaryFolder::okButtonClick(TObject*) {
         folder = customEdit->Text();
         if (folder.empty()) {
             SetModalResult(mrNone);
-            MessageBoxW(Handle(), L"Please select custom temporary folder.", L"Pixhaul",
-                        MB_OK | MB_ICONWARNING);
+            gui::ShowMessageBox(Handle(), L"Please select custom temporary folder.", L"Pixhaul",
+                                MB_OK | MB_ICONWARNING);
         } else {
             writeStoredFolder(folder);
         }
     }
     if (ModalResult() != mrNone && compareStrings(folder, storedFolder_, false) != 0)
-        MessageBoxW(Handle(), L"New temporary folder will take effect next time you start Pixhaul.",
-                    L"Pixhaul", MB_OK | MB_ICONWARNING);
+        gui::ShowMessageBox(Handle(), L"New temporary folder will take effect next time you start Pixhaul.",
+                            L"Pixhaul", MB_OK | MB_ICONWARNING);
 }

@@ -4,6 +4,7 @@
 #include "gui/Form.h"
 #include "gui/HintPlacement.h"
 #include "gui/HintWindow.h"
+#include "gui/MessageBoxes.h"
 #include "gui/Screen.h"
 #include "gui/WinControl.h"
 #include <algorithm>
@@ -407,9 +408,13 @@ void TApplication::HandleException(TObject* sender, std::exception_ptr error) {
 void TApplication::ShowException(std::exception_ptr error) {
     const std::wstring text = ExceptionMessage(error);
     HWND owner = GetActiveWindow();
+    // Over a message box, its window: the box may be gone by this one's turn.
+    wchar_t className[16] = {};
+    if (owner && GetClassNameW(owner, className, 16) && std::wstring(className) == L"#32770")
+        owner = GetWindow(owner, GW_OWNER);
     if (!owner && mainForm_ && mainForm_->HandleAllocated())
         owner = mainForm_->Handle();
-    MessageBoxW(owner, text.c_str(), title_.empty() ? L"Error" : title_.c_str(), MB_OK | MB_ICONSTOP);
+    ShowMessageBox(owner, text, title_.empty() ? L"Error" : title_, MB_OK | MB_ICONSTOP);
 }
 
 // ---- bookkeeping

@@ -10,6 +10,7 @@
 #include "controls/HoverProtocol.h"
 #include "gui/Application.h"
 #include "gui/MediaPlayerHost.h"
+#include "gui/MessageBoxes.h"
 #include "resources/SkinIds.h"
 
 using gui::TMouseButton;
@@ -387,20 +388,19 @@ void FullSizeVideo::playPressed() {
 
 void FullSizeVideo::offerCodec() {
     HWND owner = view_.HandleAllocated() ? GetAncestor(view_.Handle(), GA_ROOT) : nullptr;
-    const int answer =
-        MessageBoxW(owner,
-                    L"Windows Media Player needs codec to play Instagram video (MP4 video). You need "
-                    L"to download and install the required codec for Windows Media Player.\r\n"
-                    L"Do you want to download and install the required free codec (K-Lite / Basic "
-                    L"Pack) now?",
-                    L"Pixhaul", MB_YESNO | MB_ICONWARNING);
-    if (answer != IDYES)
-        return;
-    const std::wstring address = codecPageAddress();
-    if (!openLink(owner, address)) {
-        const std::wstring text = webPageOpenFailedText(address);
-        MessageBoxW(owner, text.c_str(), L"Pixhaul", MB_OK | MB_ICONWARNING);
-    }
+    gui::ShowMessageBox(owner,
+                        L"Windows Media Player needs codec to play Instagram video (MP4 video). You need "
+                        L"to download and install the required codec for Windows Media Player.\r\n"
+                        L"Do you want to download and install the required free codec (K-Lite / Basic "
+                        L"Pack) now?",
+                        L"Pixhaul", MB_YESNO | MB_ICONWARNING, [owner](int answer) {
+                            if (answer != IDYES)
+                                return;
+                            const std::wstring address = codecPageAddress();
+                            if (!openLink(owner, address))
+                                gui::ShowMessageBox(owner, webPageOpenFailedText(address), L"Pixhaul",
+                                                    MB_OK | MB_ICONWARNING);
+                        });
 }
 
 // ---- bar

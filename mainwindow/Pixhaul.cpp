@@ -6,6 +6,7 @@
 #include "forms/UnitRemoveUsernames.h"
 #include "forms/UnitTemporaryFolder.h"
 #include "gui/Application.h"
+#include "gui/MessageBoxes.h"
 #include "gui/OleControlHost.h"
 #include "mainwindow/Unit1.h"
 
@@ -13,7 +14,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // A host variable that is set but malformed stops the start: never fall back to the real service.
     std::wstring hostProblem;
     if (!loadServiceHosts(hostProblem)) {
-        MessageBoxW(nullptr, hostProblem.c_str(), L"Pixhaul", MB_OK | MB_ICONERROR);
+        gui::ShowMessageBox(nullptr, hostProblem, L"Pixhaul", MB_OK | MB_ICONERROR);
         return 0;
     }
     // Declared first, so that OLE ends only after every form and control is gone.

@@ -75,11 +75,10 @@ void TForm1::FormCreate(TObject*) {
                 L"Pixhaul cannot create its temporary folder \"" + choice.refusedCustom +
                 L"\".\r\n\r\nThe Windows temporary folder is used until another temporary "
                 L"folder is chosen (Temporary Folder... in the info menu).";
-            MessageBoxW(Handle(), text.c_str(), L"Pixhaul", MB_OK | MB_ICONWARNING);
+            showMessage(text);
         }
     } else {
-        MessageBoxW(Handle(), unusableWorkFolderText(choice.folder).c_str(), L"Pixhaul",
-                    MB_OK | MB_ICONWARNING);
+        showMessage(unusableWorkFolderText(choice.folder));
     }
 
     // 6. One idle download control ready for the first user. Without the control the program
@@ -156,6 +155,10 @@ std::array<gui::TTimer*, 9> TForm1::formTimers() const {
             thumbnailArrivalsTimer};
 }
 
+void TForm1::showMessage(const std::wstring& text, UINT style, gui::BoxAnswer answered) {
+    gui::ShowMessageBox(Handle(), text, L"Pixhaul", style, std::move(answered));
+}
+
 void TForm1::stopAllTimers() {
     for (TTimer* timer : formTimers())
         timer->SetEnabled(false);
@@ -168,11 +171,9 @@ void TForm1::stopAllTimers() {
 
 void TForm1::FormClose(TObject*, TCloseAction& action) {
     if (downloadPanel->Visible()) {
-        MessageBoxW(
-            Handle(),
+        showMessage(
             L"Download of the selected photos is currently in progress. Please stop photo download in "
-            L"order to close Pixhaul.",
-            L"Pixhaul", MB_OK | MB_ICONWARNING);
+            L"order to close Pixhaul.");
         action = caNone;
         return;
     }

@@ -19,6 +19,7 @@
 #include "gui/Label.h"
 #include "gui/ListBox.h"
 #include "gui/Menus.h"
+#include "gui/MessageBoxes.h"
 #include "gui/Panel.h"
 #include "gui/ScrollBox.h"
 #include "gui/Shape.h"
@@ -294,6 +295,10 @@ public:
     void stopAllTimers();
     // Every timer of the window's own, for what is done to all of them.
     std::array<gui::TTimer*, 9> formTimers() const;
+    // Every box of the window: captioned with the product's name, one at a time
+    // (gui/MessageBoxes.h); answered runs with the button it was closed with.
+    void showMessage(const std::wstring& text, UINT style = MB_OK | MB_ICONWARNING,
+                     gui::BoxAnswer answered = nullptr);
 
     // ================================================================ form building and layout
     // (Unit1Layout.cpp)
@@ -374,8 +379,7 @@ public:
     void resetFeedControls();
     // The pages end with a message; the thumbnails of the photos that came go on.
     void endPageLoading(const std::wstring& message);
-    // A warning box captioned with the product's name.
-    void showFeedWarning(const std::wstring& text);
+    void showFeedWarning(const std::wstring& text) { showMessage(text); }
 
     // ================================================================ thumbnail batches (Unit1Batches.cpp)
     void queueThumbnailBatch(bool resetIdlePasses);

@@ -37,8 +37,8 @@ FullSizeArea fullSizeArea(TForm1& form) {
     area.clientHeight = box->ClientHeight();
     area.availableWidth =
         area.clientWidth - (box->VertScrollBar()->IsScrollBarVisible() ? 0 : GetSystemMetrics(SM_CXVSCROLL));
-    area.leftPanelWidth = form.leftSlideshowImagePanel->Width();
-    area.rightPanelWidth = form.rightSlideshowImagePanel->Width();
+    area.leftPanelWidth = form.leftSlideshowImageButton->Width();
+    area.rightPanelWidth = form.rightSlideshowImageButton->Width();
     return area;
 }
 
@@ -53,19 +53,18 @@ void setSidePanelsDoubleBuffered(TForm1& form, bool on) {
 
 // The side panels follow the view: previous and next beside it, close at its top-right corner.
 void placeSidePanels(TForm1& form, const FullSizeArea& area, const FullSizeBounds& view) {
-    // The panels are as large as their buttons; they lie on the window, over the scroll box.
-    form.closeSlideshowImagePanel->SetBoundsRect(form.closeSlideshowImageButton->BoundsRect());
-    form.leftSlideshowImagePanel->SetBoundsRect(form.leftSlideshowImageButton->BoundsRect());
-    form.rightSlideshowImagePanel->SetBoundsRect(form.rightSlideshowImageButton->BoundsRect());
-    const FullSizePanelPlaces places = fullSizePanelPlaces(area, view, form.leftSlideshowImagePanel->Height(),
-                                                           form.rightSlideshowImagePanel->Height());
+    // The panels are as large as their buttons; they lie on the window, over the scroll box. Each
+    // goes straight to its place, never through the window's corner where a panel would sit at
+    // its button's origin.
+    const FullSizePanelPlaces places = fullSizePanelPlaces(
+        area, view, form.leftSlideshowImageButton->Height(), form.rightSlideshowImageButton->Height());
     const POINT box{form.contentScrollBox->Left(), form.contentScrollBox->Top()};
-    const auto place = [box](TControl* panel, POINT at) {
-        panel->SetBounds(box.x + at.x, box.y + at.y, panel->Width(), panel->Height());
+    const auto place = [box](TControl* panel, const TControl* button, POINT at) {
+        panel->SetBounds(box.x + at.x, box.y + at.y, button->Width(), button->Height());
     };
-    place(form.leftSlideshowImagePanel, places.previous);
-    place(form.rightSlideshowImagePanel, places.next);
-    place(form.closeSlideshowImagePanel, places.close);
+    place(form.leftSlideshowImagePanel, form.leftSlideshowImageButton, places.previous);
+    place(form.rightSlideshowImagePanel, form.rightSlideshowImageButton, places.next);
+    place(form.closeSlideshowImagePanel, form.closeSlideshowImageButton, places.close);
 }
 
 // The overlay over the whole grid, then the view and the side panels.

@@ -155,6 +155,10 @@ ThumbnailImage* TForm1::acquirePhotoImage(Photo* photo) {
     if (tilePool.empty()) {
         tile = new ThumbnailImage(photo, contentScrollBox, false, shadows, photo->thumbnailPath, video);
         ++tilesMade;
+        // A new tile's parts come in front of the box's pictures: the overlay of an open view
+        // goes over them again.
+        if (overlayImage && overlayImage->Visible())
+            overlayImage->BringToFront();
     } else {
         tile = tilePool.front();
         tilePool.erase(tilePool.begin());

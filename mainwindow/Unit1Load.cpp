@@ -320,7 +320,3 @@ void TForm1::resetFeedControls() {
     userNameImageButton->SetTag(0);
     updateUserNameButtonFaces();
 }
-
-void TForm1::showFeedWarning(const std::wstring& text) {
-    MessageBoxW(Handle(), text.c_str(), L"Pixhaul", MB_OK | MB_ICONWARNING);
-}

@@ -172,7 +172,7 @@ void TForm1::sendFeedbackMenuItemClick(TObject*) {
         return;
     const std::wstring text =
         L"Cannot open the default mail client. Please launch your mail client and send mail to: " + address;
-    MessageBoxW(Handle(), text.c_str(), L"Pixhaul", MB_OK | MB_ICONWARNING);
+    showMessage(text);
 }
 
 void TForm1::showRecommendationAtClose() {

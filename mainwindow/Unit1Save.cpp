@@ -132,8 +132,11 @@ void TForm1::downloadZipImageButtonBtnClick(TObject*) {
         FindClose(search);
         const std::wstring question =
             L"The file \"" + zipPath + L"\" already exists.\r\nDo you want to replace the existing file?";
-        if (MessageBoxW(Handle(), question.c_str(), L"Pixhaul", MB_YESNO | MB_ICONWARNING) != IDYES)
-            return;
+        showMessage(question, MB_YESNO | MB_ICONWARNING, [this, zipPath](int answer) {
+            if (answer == IDYES)
+                startSaveJob(::zipStagingFolder(zipPath, makeGuidFileName()), zipPath);
+        });
+        return;
     }
     startSaveJob(::zipStagingFolder(zipPath, makeGuidFileName()), zipPath);
 }

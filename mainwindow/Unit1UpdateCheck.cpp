@@ -13,12 +13,11 @@ using gui::TPxhl;
 
 namespace {
 
-// Shows the box of an outcome; the answer (IDYES, IDOK ...), or 0 when the outcome shows nothing.
-int showUpdateCheckBox(HWND owner, UpdateCheckOutcome outcome) {
+// Shows the box of an outcome, if it has one; answered runs with the button it was closed with.
+void showUpdateCheckBox(TForm1& form, UpdateCheckOutcome outcome, gui::BoxAnswer answered = nullptr) {
     const UpdateCheckBox box = updateCheckBox(outcome);
-    if (box.text.empty())
-        return 0;
-    return MessageBoxW(owner, box.text.c_str(), L"Pixhaul", box.style);
+    if (!box.text.empty())
+        form.showMessage(box.text, box.style, std::move(answered));
 }
 
 }  // namespace
@@ -39,8 +38,7 @@ void TForm1::checkForUpdatesMenuItemClick(TObject* sender) {
     if (updateCheckRunning)
         return;
     if (!workFolderUsable) {
-        MessageBoxW(Handle(), unusableWorkFolderText(tempBaseFolder).c_str(), L"Pixhaul",
-                    MB_OK | MB_ICONWARNING);
+        showMessage(unusableWorkFolderText(tempBaseFolder));
         return;
     }
     TPxhl* downloader = nullptr;
@@ -66,7 +64,7 @@ void TForm1::checkForUpdatesMenuItemClick(TObject* sender) {
     if (fileId < 0 || !updateDownloader->Download()) {
         // No completion event follows a refusal: the check ends here, so the next one can run.
         updateCheckRunning = false;
-        showUpdateCheckBox(Handle(), failedDownloadOutcome(updateDownloader->GetLastError()));
+        showUpdateCheckBox(*this, failedDownloadOutcome(updateDownloader->GetLastError()));
     }
 }
 
@@ -74,24 +72,24 @@ void TForm1::onUpdateCheckDone(TObject* sender, bool result) {
     updateCheckRunning = false;
     auto* control = static_cast<TPxhl*>(sender);
     if (!result) {
-        showUpdateCheckBox(Handle(), failedDownloadOutcome(control->GetLastError()));
+        showUpdateCheckBox(*this, failedDownloadOutcome(control->GetLastError()));
         return;
     }
     std::wstring text;
     if (!readVersionFile(versionFilePath, text)) {
         // A check the user asked for always ends in a box; an automatic one stays quiet and is
         // made again within the hour.
-        showUpdateCheckBox(Handle(), unreadableFileOutcome(control->Tag() == 1));
+        showUpdateCheckBox(*this, unreadableFileOutcome(control->Tag() == 1));
         return;
     }
     writeLastCheckTime(HKEY_CURRENT_USER, currentUtcFileTime());
     const UpdateCheckOutcome outcome = versionOutcome(versionLine(text), control->Tag() == 1);
-    if (showUpdateCheckBox(Handle(), outcome) != IDYES || outcome != UpdateCheckOutcome::NewVersionOffered)
-        return;
-    UpdateWindow(Handle());
-    const std::wstring address = installerAddress();
-    if (!openLink(Handle(), address)) {
-        const std::wstring failed = webPageOpenFailedText(address);
-        MessageBoxW(Handle(), failed.c_str(), L"Pixhaul", MB_OK | MB_ICONWARNING);
-    }
+    showUpdateCheckBox(*this, outcome, [this, outcome](int answer) {
+        if (answer != IDYES || outcome != UpdateCheckOutcome::NewVersionOffered)
+            return;
+        UpdateWindow(Handle());
+        const std::wstring address = installerAddress();
+        if (!openLink(Handle(), address))
+            showMessage(webPageOpenFailedText(address));
+    });
 }

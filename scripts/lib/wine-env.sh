@@ -1,7 +1,10 @@
 # Sourced by scripts/test and scripts/run: the environment every Wine run of the project uses.
-# Expects BUILD_DIR to be set.
+# Expects BUILD_DIR to be set. The tests and the program share the build's prefix (wineprefix);
+# the tour and the benchmarks name one of their own in WINE_PREFIX_NAME before sourcing this, so
+# that the tour leaves the program's settings as they were and a test run, which ends its prefix's
+# Wine server when it is done, ends no benchmark.
 
-export WINEPREFIX="$BUILD_DIR/wineprefix"
+export WINEPREFIX="$BUILD_DIR/${WINE_PREFIX_NAME:-wineprefix}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64

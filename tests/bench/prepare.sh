@@ -6,6 +6,8 @@ scripts="$here/../../scripts"
 "$scripts/setup"
 source "$scripts/lib/build.sh"
 configure_and_build >/dev/null
+# A prefix of the benchmarks' own: a test run on the same build ends its own prefix's Wine server.
+WINE_PREFIX_NAME=bench-wineprefix
 source "$scripts/lib/wine-env.sh"
 ensure_wine_prefix
 
@@ -20,6 +22,13 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
+
+# No window manager on the virtual screens: the program's windows go unmanaged, as in the tests.
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\Pixhaul.exe\\X11 Driver]\r\n"Managed"="N"\r\n\r\n' \
+  >"$work/unmanaged.reg"
+wine regedit /S "$(winepath -w "$work/unmanaged.reg")" >/dev/null 2>&1 </dev/null
+# Wine's desktop process must start on the benchmark's virtual display, not here without one.
+wineserver -w
 
 # start_server FILE COMMAND...: starts one of the project's Python servers, waits until it has
 # written FILE ("name=value" entries), and holds its control connection, which keeps it up.

@@ -6,6 +6,8 @@
 #include "mainwindow/FullSizeImage.h"
 #include "mainwindow/Photo.h"
 #include "mainwindow/Thumbnailimage.h"
+#include "gui/Application.h"
+#include "support/RealInput.h"
 #include "support/ScreenCapture.h"
 #include <gtest/gtest.h>
 
@@ -77,6 +79,33 @@ bool placedForTheBox(TForm1* form) {
            view->Height() == std::min(646, box->ClientHeight());
 }
 
+// The window's top-left corner as the screen shows it: the frame and the logo band.
+testsupport::ScreenCapture windowCorner(TForm1* form) {
+    const POINT corner = form->ClientToScreen(POINT{0, 0});
+    return testsupport::ScreenCapture(RECT{corner.x, corner.y, corner.x + 60, corner.y + 60});
+}
+
+// The brightest channel of the grid left of the previous arrow and right of the next one (before
+// our bar).
+int brightestBesideTheView(TForm1* form) {
+    const RECT grid = controls::getVisibleScreenRect(form->contentScrollBox);
+    const RECT previous = controls::getVisibleScreenRect(form->leftSlideshowImagePanel);
+    const RECT next = controls::getVisibleScreenRect(form->rightSlideshowImagePanel);
+    int brightest = 0;
+    for (const RECT& side :
+         {RECT{grid.left, grid.top, previous.left, grid.bottom},
+          RECT{next.right, grid.top, grid.right - GetSystemMetrics(SM_CXVSCROLL), grid.bottom}}) {
+        const testsupport::ScreenCapture shown(side);
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const COLORREF c = shown.at(x, y);
+                brightest = std::max({brightest, int{GetRValue(c)}, int{GetGValue(c)}, int{GetBValue(c)}});
+            }
+        }
+    }
+    return brightest;
+}
+
 class FullSizeWindow : public ServiceWindow {
 protected:
     void SetUp() override {
@@ -139,6 +168,32 @@ TEST_F(FullSizeWindow, AnItemOpensCentredFetchedOnceThenItsNeighboursOnly) {
     click(centreOf(form(), tileAt(form(), 3)));
     EXPECT_TRUE(pumpUntil([&] { return shows(form(), photo) && form()->fullSizeImage->hasPicture(); }, 2000));
     EXPECT_EQ(serviceSite().countRequests("GET /cdn/alice/s/"), 3);
+}
+
+TEST_F(FullSizeWindow, DuringALoadTheArrowsStayBesideTheViewAndTheOverlayCoversTheTilesThatCome) {
+    // Small tiles, whose rows the first items do not fill; slow thumbnails: the load goes on.
+    form()->thumbnailWidth = form()->thumbnailHeight = 150;
+    ASSERT_TRUE(serviceSite().setMode("thumb_delay_ms=100"));
+    loadTyped(form(), L"big");
+    ASSERT_TRUE(pumpUntil([&] { return tileAt(form(), 1) != nullptr; }, 20000));
+    const testsupport::ScreenCapture cornerBefore = windowCorner(form());
+    click(centreOf(form(), tileAt(form(), 0)));
+    for (int step = 0; step < 3; ++step) {
+        testsupport::pressKey(VK_RIGHT);
+        pump(100);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return form()->visiblePhotos.size() >= 80; }, 20000));
+    ASSERT_NE(form()->loadState, LoadState::idle);
+    // No tile's tooltip over the grid.
+    testsupport::moveMouseTo(form()->topPanel->ClientToScreen(POINT{600, 10}));
+    gui::Application->CancelHint();
+    pump(300);
+    EXPECT_EQ(form()->fullSizePhoto(), form()->visiblePhotos[3]);
+    EXPECT_TRUE(windowCorner(form()).samePixels(cornerBefore));
+    // "Dark" lets a quarter through: the palest picture stays below 70.
+    EXPECT_LT(brightestBesideTheView(form()), 100);
+    testsupport::ScreenCapture::ofWindow(form()->Handle()).saveArtifact(L"full-size-view-during-load.png");
+    form()->hideFullSize(true);
 }
 
 TEST_F(FullSizeWindow, PicturesThatFailComeLateOrAreOddLeaveOneFileEach) {

@@ -45,8 +45,9 @@ TEST_F(SearchWindow, AFilterListsPositionsAndSelectAllReachesHiddenPhotos) {
         EXPECT_TRUE(contains(photo->caption, L"sun") || contains(photo->caption, L"sea")) << photo->index;
     }
     for (const Photo* photo : form()->photos)
-        if (photo->visibleIndex >= 0)
+        if (photo->visibleIndex >= 0) {
             EXPECT_EQ(form()->visiblePhotos.at(static_cast<size_t>(photo->visibleIndex)), photo);
+        }
     // Select all and none reach the photos the search hides as well as the tiles shown.
     const auto selectedCount = [this] {
         size_t count = 0;

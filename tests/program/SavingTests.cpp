@@ -90,8 +90,9 @@ protected:
     void expectSaved(const SiteItem& item, bool withTime = true) {
         const std::wstring path = folder + L"\\" + item.name;
         EXPECT_TRUE(testsupport::readFileBytes(path) == item.bytes) << item.url;
-        if (withTime)
+        if (withTime) {
             EXPECT_EQ(writeTime(path), item.time) << item.url;
+        }
     }
 
     size_t fetches(const std::string& path) { return session.site().countRequests("GET " + path); }

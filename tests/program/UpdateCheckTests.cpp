@@ -107,8 +107,9 @@ TEST(UpdateCheck, AtStartTheStoredTimeDecidesAndTheFileDecidesWhatIsShown) {
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(site.reset());
-        if (!c.siteMode.empty())
+        if (!c.siteMode.empty()) {
             ASSERT_TRUE(site.setMode(c.siteMode));
+        }
         const uint64_t before = utcNow();
         const uint64_t seeded =
             c.lastCheckDays ? before + static_cast<uint64_t>(*c.lastCheckDays * static_cast<int64_t>(kOneDay))
@@ -126,8 +127,9 @@ TEST(UpdateCheck, AtStartTheStoredTimeDecidesAndTheFileDecidesWhatIsShown) {
             EXPECT_EQ(programtest::answerBox(*program, c.answer,
                                              c.answer == IDYES ? L"upgrade-question.png" : nullptr),
                       c.box);
-            if (c.answer == IDYES)
+            if (c.answer == IDYES) {
                 EXPECT_EQ(links.waitForLog(), std::string(installer.begin(), installer.end()) + "\n");
+            }
             EXPECT_TRUE(program->waitForInputIdle());
             EXPECT_EQ(program->waitForMessageBox(1000), nullptr);
         } else if (c.versionRequests > 0) {
@@ -139,8 +141,9 @@ TEST(UpdateCheck, AtStartTheStoredTimeDecidesAndTheFileDecidesWhatIsShown) {
             EXPECT_FALSE(testsupport::waitUntil(
                 [&] { return site.countRequests("GET /CurrentVersion.txt") > 0; }, 1500));
         }
-        if (c.answer != IDYES)
+        if (c.answer != IDYES) {
             EXPECT_EQ(links.log(), "");
+        }
 
         if (c.makerHost.empty()) {
             EXPECT_EQ(site.countRequests("GET /CurrentVersion.txt"), c.versionRequests);
@@ -202,8 +205,9 @@ TEST(UpdateCheck, EveryCheckFromTheMenuRunsAndTellsItsOutcome) {
     for (const auto& check : checks) {
         SCOPED_TRACE(check.siteMode);
         ASSERT_TRUE(site.setMode("version=2.1&version_file=text"));
-        if (!check.siteMode.empty())
+        if (!check.siteMode.empty()) {
             ASSERT_TRUE(site.setMode(check.siteMode));
+        }
         ASSERT_TRUE(programtest::chooseInfoMenuItem(*program, false, programtest::InfoItem::CheckForUpdates));
         EXPECT_EQ(programtest::answerBox(*program, check.answer), check.box);
         EXPECT_EQ(site.countRequests("GET /CurrentVersion.txt"), ++asked);

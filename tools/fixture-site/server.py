@@ -27,6 +27,34 @@ Every host also answers the control requests of tests:
                    its full-size address ending in the newest item's file name (a reset removes it)
 The user "fullsize" serves its full-size pictures in the ways sitedata names; its "slow" one
 holds the second half of its body until POST /__mode?release=1.
+
+The users (sitedata.make_users; feed pages of 20 items, newest first; any other name is unknown):
+    alice       45 items: captions of every kind, videos 44 and 30 with their address and 12
+                without, items without a caption or a date
+    bob         1 item
+    big         1,000 items (51 feed pages)
+    zero        no items
+    private     4 items behind a private profile
+    nocount     3 items; the profile's media count is no number
+    lastkey     7 items; the profile's counts name the media count last
+    flaky       25 items; the profile fails twice, the feed pages after the first three times in
+                all (500), then they are served
+    halfway     25 items; every feed page after the first fails (500)
+    halfbroken  as halfway, and item 24's thumbnail always fails
+    badfeed     10 items; the feed pages are no JSON
+    loop        30 items; the feed ignores max_id and serves its first page again
+    refused     6 items; the thumbnails of items 5 and 3 are refused (403), item 2's fails (500)
+    slow        5 items; every reply waits the site's delay (--delay-ms, /__mode?delay_ms=)
+    stall       3 items; the profile is never answered
+    dupthumb    4 items; items 3 and 4 share one thumbnail
+    querythumb  3 items; thumbnail addresses with a query
+    zerobyte    3 items; item 2's thumbnail is empty
+    moved       every request answered with a redirect (302) to alice
+    fullsize    6 full-size pictures: small, flaky, without extension, no picture, slow, broken
+    oddnames    5 items whose addresses end in no safe file name, two large pictures not square
+    shapes      a wide and a tall full-size picture
+    samename    4 pictures whose addresses end in one file name (query dropped, case ignored)
+    unqueued    3 pictures, the two newest without a full-size address
 """
 
 import argparse
