@@ -62,7 +62,12 @@ protected:
         grid = viewing::gridWindow(window);
         searchEdit = session.searchEdit();
         ASSERT_TRUE(waitForFeedFrom(45)) << ::testing::PrintToString(numbersOf(readGrid(grid)));
-        const std::vector<ShownTile> tiles = readGrid(grid);
+        // The first row can show before the second's thumbnails have come.
+        std::vector<ShownTile> tiles;
+        ASSERT_TRUE(waitNudging([&] {
+            tiles = readGrid(grid);
+            return !tiles.empty() && tiles.back().photo.top != tiles[0].photo.top;
+        }));
         while (columns < tiles.size() && tiles[columns].photo.top == tiles[0].photo.top)
             ++columns;
         ASSERT_LT(columns, tiles.size());
