@@ -85,6 +85,17 @@ testsupport::ScreenCapture windowCorner(TForm1* form) {
     return testsupport::ScreenCapture(RECT{corner.x, corner.y, corner.x + 60, corner.y + 60});
 }
 
+// Every waiting message but paints: the screen as a busy load shows it, before the window paints again.
+bool allButPaints() {
+    MSG message;
+    if (!PeekMessageW(&message, nullptr, 0, WM_PAINT - 1, PM_REMOVE) &&
+        !PeekMessageW(&message, nullptr, WM_PAINT + 1, UINT_MAX, PM_REMOVE))
+        return false;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+    return true;
+}
+
 // The brightest channel of the grid left of the previous arrow and right of the next one (before
 // our bar).
 int brightestBesideTheView(TForm1* form) {
@@ -182,6 +193,11 @@ TEST_F(FullSizeWindow, DuringALoadTheArrowsStayBesideTheViewAndTheOverlayCoversT
         testsupport::pressKey(VK_RIGHT);
         pump(100);
     }
+    // The corner once the grid has grown, before anything paints over what the growth left there.
+    const int range = form()->contentScrollBox->VertScrollBar()->Range();
+    ASSERT_TRUE(testsupport::pumpUntil(
+        [&] { return form()->contentScrollBox->VertScrollBar()->Range() > range; }, 20000, allButPaints));
+    EXPECT_TRUE(windowCorner(form()).samePixels(cornerBefore));
     ASSERT_TRUE(pumpUntil([&] { return form()->visiblePhotos.size() >= 80; }, 20000));
     ASSERT_NE(form()->loadState, LoadState::idle);
     // No tile's tooltip over the grid.
@@ -189,7 +205,6 @@ TEST_F(FullSizeWindow, DuringALoadTheArrowsStayBesideTheViewAndTheOverlayCoversT
     gui::Application->CancelHint();
     pump(300);
     EXPECT_EQ(form()->fullSizePhoto(), form()->visiblePhotos[3]);
-    EXPECT_TRUE(windowCorner(form()).samePixels(cornerBefore));
     // "Dark" lets a quarter through: the palest picture stays below 70.
     EXPECT_LT(brightestBesideTheView(form()), 100);
     testsupport::ScreenCapture::ofWindow(form()->Handle()).saveArtifact(L"full-size-view-during-load.png");
