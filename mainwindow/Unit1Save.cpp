@@ -51,11 +51,9 @@ DWORD targetFolderError(const std::wstring& folder) {
     return ERROR_WRITE_FAULT;
 }
 
-// Another writer (another copy of the program saving the same items into the folder) has the item:
-// its file is there under the item's name, or the writer holds the data file it fetches it into.
-bool takenByAnotherWriter(const std::wstring& finalPath) {
-    if (isExistingFile(finalPath))
-        return true;
+// Another writer (another copy of the program saving the same items into the folder) holds the data
+// file it fetches the item into.
+bool dataFileHeldByAnotherWriter(const std::wstring& finalPath) {
     HANDLE data = CreateFileW(makeLongPath(finalPath + L".tmp").c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               0, nullptr);
@@ -63,6 +61,11 @@ bool takenByAnotherWriter(const std::wstring& finalPath) {
         return GetLastError() == ERROR_SHARING_VIOLATION;
     CloseHandle(data);
     return false;
+}
+
+// Another writer has the item: its file is there under the item's name, or the writer fetches it.
+bool takenByAnotherWriter(const std::wstring& finalPath) {
+    return isExistingFile(finalPath) || dataFileHeldByAnotherWriter(finalPath);
 }
 
 std::wstring withoutTrailingBackslash(std::wstring folder) {
@@ -447,7 +450,9 @@ bool TForm1::settleItemsOfOtherWriters() {
             queueZipFile(finalPath);
             deletePartialFile(finalPath);
             photosDownloader->RemoveFile(entry->fileId);
-        } else if (takenByAnotherWriter(finalPath)) {
+        } else if (dataFileHeldByAnotherWriter(finalPath)) {
+            // The file was looked for just now: under some hosts every look for a name that is not
+            // there reads the whole folder.
             waiting = true;
         } else {
             othersLeft = true;

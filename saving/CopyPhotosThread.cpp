@@ -9,6 +9,16 @@
 
 namespace {
 
+// Copies to a name that is not taken: a copy that may replace its target first looks for that
+// target, and under some hosts every look for a name that is not there reads the whole folder. A
+// file of that name left behind by an ended process is removed first.
+bool copyToNewFile(const std::wstring& source, const std::wstring& part) {
+    if (CopyFileW(source.c_str(), part.c_str(), TRUE))
+        return true;
+    return GetLastError() == ERROR_FILE_EXISTS && DeleteFileW(part.c_str()) &&
+           CopyFileW(source.c_str(), part.c_str(), TRUE);
+}
+
 // 0, or why the file could not be copied. The copy is made beside the target under a name of this
 // thread's own and takes the target's name in one step: another writer (another copy of the program
 // saving the same item) never meets it half-written, and a failure removes nothing but that copy. A
@@ -16,7 +26,7 @@ namespace {
 DWORD copyPhoto(const std::wstring& source, const std::wstring& target) {
     const std::wstring part = makeLongPath(target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                            std::to_wstring(GetCurrentThreadId()) + L".tmp");
-    if (CopyFileW(makeLongPath(source).c_str(), part.c_str(), FALSE) &&
+    if (copyToNewFile(makeLongPath(source), part) &&
         MoveFileExW(part.c_str(), makeLongPath(target).c_str(), MOVEFILE_REPLACE_EXISTING))
         return 0;
     const DWORD error = GetLastError();

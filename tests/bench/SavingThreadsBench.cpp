@@ -2,7 +2,8 @@
 // user, say): seconds, files/s, MB/s and the process's CPU seconds for each.
 // Usage: SavingThreadsBench <folder of files> <empty work folder>
 // SavingThreadsBench floor <empty work folder>: the platform's own time per file of a folder job at
-// 1,000 and at 20,000 files, each file made under a new name and renamed as the control does.
+// 1,000 and at 20,000 files, each file made under a new name and renamed as the control does, one at
+// a time and 6 at a time.
 #include "common/PathFunctions.h"
 #include "saving/CopyPhotosThread.h"
 #include "saving/JobRecords.h"
@@ -53,23 +54,47 @@ void start(LPTHREAD_START_ROUTINE procedure, std::unique_ptr<Params> params) {
     ResumeThread(thread);
 }
 
-// A folder job's files without the program: each created under its name with the data file's
-// suffix and renamed to its name, one after another, into one folder. Milliseconds a file.
-double createAndRenameMs(const std::wstring& folder, int count) {
-    CreateDirectoryW(makeLongPath(folder).c_str(), nullptr);
-    const ULONGLONG began = GetTickCount64();
-    for (int n = 0; n < count; ++n) {
-        const std::wstring path = makeLongPath(folder + L"\\item_" + std::to_wstring(n) + L".jpg");
+// A folder job's files without the program: each created under its name with the data file's suffix,
+// written, and renamed to its name. Under Wine these are the control's two looks through the whole
+// folder a file, one for each new name. `threads` threads at once take the next file.
+struct FloorFiles {
+    std::wstring folder;
+    LONG count = 0;
+    LONG next = 0;
+    LONG failed = 0;
+};
+
+DWORD WINAPI makeFloorFiles(LPVOID parameter) {
+    auto& files = *static_cast<FloorFiles*>(parameter);
+    for (LONG n = InterlockedIncrement(&files.next) - 1; n < files.count;
+         n = InterlockedIncrement(&files.next) - 1) {
+        const std::wstring path = makeLongPath(files.folder + L"\\item_" + std::to_wstring(n) + L".jpg");
         HANDLE file = CreateFileW((path + L".tmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return -1;
         DWORD written = 0;
-        WriteFile(file, "jpeg", 4, &written, nullptr);
-        CloseHandle(file);
-        MoveFileExW((path + L".tmp").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+        if (file == INVALID_HANDLE_VALUE || !WriteFile(file, "jpeg", 4, &written, nullptr) ||
+            !CloseHandle(file) ||
+            !MoveFileExW((path + L".tmp").c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+            InterlockedIncrement(&files.failed);
     }
-    return static_cast<double>(GetTickCount64() - began) / count;
+    return 0;
+}
+
+// Milliseconds a file of `count` files made in a new folder, `threads` at once; -1 when one failed.
+double createAndRenameMs(const std::wstring& folder, int count, int threads) {
+    FloorFiles files{folder, count};
+    CreateDirectoryW(makeLongPath(folder).c_str(), nullptr);
+    const ULONGLONG began = GetTickCount64();
+    std::vector<HANDLE> running;
+    for (int n = 0; n < threads; ++n) {
+        if (HANDLE thread = CreateThread(nullptr, 0, makeFloorFiles, &files, 0, nullptr))
+            running.push_back(thread);
+    }
+    WaitForMultipleObjects(static_cast<DWORD>(running.size()), running.data(), TRUE, INFINITE);
+    const double ms = static_cast<double>(GetTickCount64() - began) / count;
+    for (HANDLE thread : running)
+        CloseHandle(thread);
+    return running.empty() || files.failed ? -1 : ms;
 }
 
 }  // namespace
@@ -84,13 +109,16 @@ int main() {
     const std::wstring source = argv[1];
     const std::wstring work = argv[2];
     if (source == L"floor") {
-        // Under Wine a name that does not exist yet is looked for through its whole folder.
-        const double small = createAndRenameMs(work + L"\\thousand", 1000);
-        const double large = createAndRenameMs(work + L"\\twenty-thousand", 20000);
-        std::printf(
-            "the platform alone, files made and renamed into one folder: %.3f ms a file for 1,000 files, "
-            "%.3f ms for 20,000: %.2fx\n",
-            small, large, large / small);
+        // One at a time, and 6 at a time as the program's control fetches.
+        for (int threads : {1, 6}) {
+            const std::wstring folder = work + L"\\" + std::to_wstring(threads);
+            const double small = createAndRenameMs(folder + L"-thousand", 1000, threads);
+            const double large = createAndRenameMs(folder + L"-twenty-thousand", 20000, threads);
+            std::printf(
+                "the platform alone, files made and renamed into one folder %d at a time: %.3f ms a file "
+                "for 1,000 files, %.3f ms for 20,000: %.2fx, %.3f ms more\n",
+                threads, small, large, large / small, large - small);
+        }
         return 0;
     }
     std::vector<std::wstring> names;

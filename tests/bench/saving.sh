@@ -9,8 +9,10 @@
 # localhost (the site then gives its addresses out under it), as a real service is reached, in runs
 # alternating with those by address.
 # Then the copy thread and the zip writer alone on the saved files, next to native cp and zip of them.
-# Last, the window saving the 20,000-item user `huge` in runs alternating with `big`: the time per
-# item of each job against big's.
+# Then how often a saved file has Wine look through its whole target folder (strace), for the window's
+# folder job and the copy thread. Last, the window saving the 20,000-item user `huge` in runs
+# alternating with `big`: the time per item of each job against big's, and a folder job's file beside
+# what the platform alone takes to make one with the same looks, at 1,000 and at 20,000 files.
 # Seconds, files/s, MB/s and CPU seconds.
 # BUILD_DIR picks the build folder (default: build/).
 set -euo pipefail
@@ -23,13 +25,15 @@ mkdir "$work/window" "$work/curl" "$work/threads" "$work/native"
 # the prefix's desktop without one.
 windows_path() { echo "Z:${1//\//\\}"; }
 
-# window HOST FOLDER [huge]: the window's save jobs (of big's items, or huge's) with the site reached at HOST.
+# window HOST FOLDER [huge]: the window's save jobs (of big's items, or huge's) with the site reached at HOST,
+# under the command in `traced` when it is set.
+traced=()
 window() {
   mkdir -p "$2"
   PIXHAUL_SOURCE_DIR="$ROOT" PIXHAUL_BINARY_DIR="$BUILD_DIR" \
     PIXHAUL_SERVICE_HOST="$1:$(served service)" PIXHAUL_MAKER_HOST="$1:$(served maker)" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" wine "$BUILD_DIR/tests/bench/SavingBench.exe" "$(windows_path "$2")" \
-    ${3:-}
+    xvfb-run -a -s "-screen 0 1280x1024x24" ${traced[@]+"${traced[@]}"} wine "$BUILD_DIR/tests/bench/SavingBench.exe" \
+    "$(windows_path "$2")" ${3:-}
 }
 # By address and by name in turn, RUNS times (default 3), so that both meet the same load; the
 # comparisons take the best run of each, and the files of the first two are checked.
@@ -138,6 +142,30 @@ measure "native cp" cp -r "$saved" "$work/native/copied"
 
 wine "$BUILD_DIR/tests/bench/SavingThreadsBench.exe" "$(windows_path "$saved")" "$(windows_path "$work/threads")"
 
+# How often a saved file has Wine look through its whole target folder: under Wine every look for a
+# name that is not in a folder reads the folder, so each such look costs more the more files the folder
+# holds. One more save of big's items by the window, and the copy thread's copy of them, under strace:
+# the folder's listings opened (each a search for a name) per file.
+traced=(strace -f -qq -e trace=openat -o "$work/searches.trace")
+traced_window=0
+window 127.0.0.1 "$work/searched" >/dev/null || traced_window=$?
+traced=()
+mkdir "$work/threads-searched"
+strace -f -qq -e trace=openat -o "$work/copy-searches.trace" \
+  wine "$BUILD_DIR/tests/bench/SavingThreadsBench.exe" "$(windows_path "$saved")" "$(windows_path "$work/threads-searched")" \
+  >/dev/null
+# searches FOLDER TRACE: the folder's listings opened, per file saved into it (the zip writer of the
+# copy thread's run takes the copies away again).
+searches() {
+  awk -v opened="$(grep -c "$1\", O_RDONLY|O_NONBLOCK|O_CLOEXEC|O_DIRECTORY" "$2")" -v files="$files" \
+    'BEGIN { printf "%.2f", opened / files }'
+}
+echo "looks through the whole target folder per saved file: the window's folder job" \
+  "$([ "$traced_window" = 0 ] && searches "$work/searched/folder" "$work/searches.trace" ||
+    echo "(its run under strace failed: $traced_window)"), the copy thread" \
+  "$(searches "$work/threads-searched/copied" "$work/copy-searches.trace")"
+rm -rf "$work/searched" "$work/threads-searched" "$work"/*searches.trace
+
 # Per item at 20,000 against 1,000: huge's and big's save jobs, RUNS_HUGE times (default 2) in turn,
 # so that both meet the same load; the best run of each. Their files are counted, then removed.
 for run in $(seq "${RUNS_HUGE:-2}"); do
@@ -148,9 +176,10 @@ for run in $(seq "${RUNS_HUGE:-2}"); do
     rm -rf "$work/per-item-$user"
   done
 done
-# What the platform alone takes a file of a folder job, at 1,000 and at 20,000 files in the folder.
+# What the platform alone takes a file of a folder job, at 1,000 and at 20,000 files in the folder, with
+# the same two looks through the folder as the window's (its data file's new name and its own).
 mkdir "$work/floor"
-wine "$BUILD_DIR/tests/bench/SavingThreadsBench.exe" floor "$(windows_path "$work/floor")"
+wine "$BUILD_DIR/tests/bench/SavingThreadsBench.exe" floor "$(windows_path "$work/floor")" | tee "$work/floor.txt"
 rm -rf "$work/floor"
 for what in folder zip; do
   awk -v what="$what" -v huge="$(seconds_of "window: save into a $what" "$work/per-item-huge.txt")" \
@@ -158,3 +187,9 @@ for what in folder zip; do
     'BEGIN { printf "saving into a %s per item: huge %.3f ms, big %.3f ms: %.2fx\n", what, huge * 1000 / 20000,
                     big * 1000 / 1000, (huge / 20000) / (big / 1000) }'
 done
+# What a file of the folder job costs more at 20,000 than at 1,000, against the platform's alone.
+awk -v huge="$(seconds_of "window: save into a folder" "$work/per-item-huge.txt")" \
+  -v big="$(seconds_of "window: save into a folder" "$work/per-item-big.txt")" \
+  -v floor="$(sed -n 's/.* 6 at a time: .* \([0-9.]*\) ms more.*/\1/p' "$work/floor.txt")" \
+  'BEGIN { printf "a file of the folder job at 20,000 against 1,000: %.3f ms more; the platform alone, 6 at a time: %.3f ms more\n",
+                  huge * 1000 / 20000 - big, floor }'
