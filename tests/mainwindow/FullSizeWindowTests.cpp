@@ -54,7 +54,7 @@ bool isViewerFileName(const std::wstring& path, const std::wstring& user, const 
 }
 
 std::vector<std::wstring> viewerFiles(TForm1* form) {
-    return testsupport::filesOnShelves(form->viewerFolder);
+    return testsupport::filesUnder(form->viewerFolder);
 }
 
 bool noItemHoldsAControl(TForm1* form, const Photo* except = nullptr) {

@@ -487,7 +487,7 @@ TEST_F(SaveJob, AStopWhileAPrintedPhotoDownloadsEndsTheJob) {
     EXPECT_LT(stopJob(form_), 1.0f);
     ASSERT_TRUE(jobSite().setMode("release=1"));
     EXPECT_TRUE(form_->printDone);
-    for (const std::wstring& file : testsupport::filesOnShelves(form_->viewerFolder))
+    for (const std::wstring& file : testsupport::filesUnder(form_->viewerFolder))
         EXPECT_NE(file.substr(file.size() - 4), L".tmp") << file;
     form_->Close();
     EXPECT_FALSE(IsWindowVisible(form_->Handle()));
