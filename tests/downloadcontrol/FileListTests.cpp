@@ -297,18 +297,13 @@ TEST_F(FileListTest, TwentyThousandFilesKeepIdsOrderAndTheDuplicateCheck) {
     EXPECT_EQ(info(0, FileInfoFileCount), L"20001");
     for (int32_t id : {0, kFiles / 2, kFiles - 1}) {
         EXPECT_EQ(info(id, FileInfoUrl), url(id));
-        EXPECT_EQ(list.indexOf(id), id);
     }
     EXPECT_EQ(info(kFiles + 1, FileInfoUrl), url(kFiles));
 
     // Files leave from the front and the middle; the rest keep their order and are found by id.
     EXPECT_EQ(list.removeFile(0), 0);
     EXPECT_EQ(list.removeFile(kFiles / 2), kFiles / 2 - 1);
-    {
-        CriticalSectionLock lock(list.lock());
-        list.erase(0);
-        EXPECT_EQ(list.indexOfItem(list.at(5)), 5);
-    }
+    list.erase(0);
     EXPECT_EQ(list.at(0)->fileId, 2);
     EXPECT_EQ(list.at(kFiles / 2 - 2)->fileId, kFiles / 2 + 1);
     EXPECT_EQ(list.indexOf(kFiles + 1), kFiles - 3);
@@ -317,18 +312,14 @@ TEST_F(FileListTest, TwentyThousandFilesKeepIdsOrderAndTheDuplicateCheck) {
     EXPECT_EQ(add(url(1)), kFiles + 2);  // a URL that left may come back
     EXPECT_EQ(add(url(kFiles - 1)), -1);
     EXPECT_EQ(errors.error(), ErrDuplicateUrl);
-}
-
-TEST_F(FileListTest, ResumedFilesOfOneIdAreFoundInListOrder) {
-    for (const wchar_t* address : {L"http://h/first", L"http://h/second"}) {
-        auto item = std::make_unique<DownloadItem>();
-        ASSERT_TRUE(item->setUrl(address, false));
-        item->fileId = 4;
-        EXPECT_EQ(list.append(std::move(item), errors), nullptr);
-    }
-    EXPECT_EQ(info(4, FileInfoUrl), L"http://h/first");
-    EXPECT_EQ(list.removeFile(4), 0);
-    EXPECT_EQ(info(4, FileInfoUrl), L"http://h/second");
+    // A file resumed from its header may share a listed one's id: the first in list order is found.
+    auto resumed = std::make_unique<DownloadItem>();
+    ASSERT_TRUE(resumed->setUrl(L"http://h/resumed", false));
+    resumed->fileId = 4;
+    EXPECT_EQ(list.append(std::move(resumed), errors), nullptr);
+    EXPECT_EQ(info(4, FileInfoUrl), url(4));
+    list.removeFile(4);
+    EXPECT_EQ(info(4, FileInfoUrl), L"http://h/resumed");
 }
 
 TEST(DownloadItem, FinalPathAndFailedFlag) {

@@ -19,15 +19,13 @@ TEST(SearchMatch, ARebuildAnswersAsTheTestOfOnePhoto) {
     const WordList searches[] = {words({L"sun"}),         words({L"sun", L"sea"}),
                                  words({L"CAFÉ"}),        words({L"ZÜRICH", L"Ελλάδα"}),
                                  words({L"sea", L"sea"}), words({})};
-    for (const WordList& search : searches) {
+    for (const WordList& search : searches)
         for (bool allWords : {false, true}) {
             SearchMatcher matcher(search, allWords);
-            for (const WordList& caption : captions) {
+            for (const WordList& caption : captions)
                 EXPECT_EQ(matcher.matches(caption), photoMatchesSearch(caption, search, allWords))
                     << search.size() << " words, " << caption.size() << " in the caption, all " << allWords;
-            }
         }
-    }
     SearchMatcher both(searches[1], true);
     EXPECT_TRUE(both.matches(captions[2]));
     EXPECT_FALSE(both.matches(captions[4]));

@@ -152,9 +152,10 @@ BOOL CALLBACK MessageBoxWatcher::answer(HWND window, LPARAM self) {
         return TRUE;
     wchar_t text[1024] = {};
     GetDlgItemTextW(window, 0xFFFF, text, 1024);
+    const std::wstring seen = text + (watcher->look_ ? watcher->look_(window) : std::wstring());
     {
         std::lock_guard<std::mutex> hold(watcher->lock_);
-        watcher->texts_.push_back(text);
+        watcher->texts_.push_back(seen);
     }
     watcher->answered_ = window;
     PostMessageW(window, WM_COMMAND, IDOK, 0);

@@ -69,10 +69,12 @@ bool loaded(TForm1* form, size_t count);
 ThumbnailImage* tileAt(TForm1* form, int visibleIndex);
 POINT centreOf(TForm1* form, const ThumbnailImage* tile);
 
-// Answers every message box the test's thread shows with OK and keeps their texts.
+// Answers every message box the test's thread shows with OK and keeps their texts, each followed by
+// what look sees of its box first.
 class MessageBoxWatcher {
 public:
-    MessageBoxWatcher() : thread_(GetCurrentThreadId()), worker_([this] { run(); }) {}
+    explicit MessageBoxWatcher(std::function<std::wstring(HWND box)> look = nullptr)
+        : look_(std::move(look)), thread_(GetCurrentThreadId()), worker_([this] { run(); }) {}
     ~MessageBoxWatcher() {
         stop_ = true;
         worker_.join();
@@ -89,6 +91,7 @@ private:
     void run();
     static BOOL CALLBACK answer(HWND window, LPARAM self);
 
+    std::function<std::wstring(HWND)> look_;
     DWORD thread_;
     std::atomic<bool> stop_{false};
     HWND answered_ = nullptr;

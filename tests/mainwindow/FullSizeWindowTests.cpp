@@ -54,7 +54,7 @@ bool isViewerFileName(const std::wstring& path, const std::wstring& user, const 
 }
 
 std::vector<std::wstring> viewerFiles(TForm1* form) {
-    return testsupport::filesOnShelves(form->viewerFolder);
+    return testsupport::filesUnder(form->viewerFolder);
 }
 
 bool noItemHoldsAControl(TForm1* form, const Photo* except = nullptr) {
@@ -79,12 +79,6 @@ bool placedForTheBox(TForm1* form) {
            view->Height() == std::min(646, box->ClientHeight());
 }
 
-// The window's top-left corner as the screen shows it: the frame and the logo band.
-testsupport::ScreenCapture windowCorner(TForm1* form) {
-    const POINT corner = form->ClientToScreen(POINT{0, 0});
-    return testsupport::ScreenCapture(RECT{corner.x, corner.y, corner.x + 60, corner.y + 60});
-}
-
 // Every waiting message but paints: the screen as a busy load shows it, before the window paints again.
 bool allButPaints() {
     MSG message;
@@ -96,25 +90,21 @@ bool allButPaints() {
     return true;
 }
 
-// The brightest channel of the grid left of the previous arrow and right of the next one (before
-// our bar).
-int brightestBesideTheView(TForm1* form) {
+// Pixels of the grid left of the previous arrow and right of the next one (before our bar) brighter
+// than the overlay lets through: "Dark" lets a quarter through, the palest picture stays below 70.
+int undimmedBesideTheView(TForm1* form) {
     const RECT grid = controls::getVisibleScreenRect(form->contentScrollBox);
     const RECT previous = controls::getVisibleScreenRect(form->leftSlideshowImagePanel);
     const RECT next = controls::getVisibleScreenRect(form->rightSlideshowImagePanel);
-    int brightest = 0;
+    int undimmed = 0;
     for (const RECT& side :
          {RECT{grid.left, grid.top, previous.left, grid.bottom},
           RECT{next.right, grid.top, grid.right - GetSystemMetrics(SM_CXVSCROLL), grid.bottom}}) {
         const testsupport::ScreenCapture shown(side);
-        for (int y = 0; y < shown.height(); ++y) {
-            for (int x = 0; x < shown.width(); ++x) {
-                const COLORREF c = shown.at(x, y);
-                brightest = std::max({brightest, int{GetRValue(c)}, int{GetGValue(c)}, int{GetBValue(c)}});
-            }
-        }
+        undimmed += shown.width() * shown.height() -
+                    shown.count(RECT{0, 0, shown.width(), shown.height()}, RGB(0, 0, 0), 99);
     }
-    return brightest;
+    return undimmed;
 }
 
 class FullSizeWindow : public ServiceWindow {
@@ -187,7 +177,11 @@ TEST_F(FullSizeWindow, DuringALoadTheArrowsStayBesideTheViewAndTheOverlayCoversT
     ASSERT_TRUE(serviceSite().setMode("thumb_delay_ms=100"));
     loadTyped(form(), L"big");
     ASSERT_TRUE(pumpUntil([&] { return tileAt(form(), 1) != nullptr; }, 20000));
-    const testsupport::ScreenCapture cornerBefore = windowCorner(form());
+    const auto corner = [&] {  // the window's top-left corner as the screen shows it: frame and logo
+        const POINT at = form()->ClientToScreen(POINT{0, 0});
+        return testsupport::ScreenCapture(RECT{at.x, at.y, at.x + 60, at.y + 60});
+    };
+    const testsupport::ScreenCapture cornerBefore = corner();
     click(centreOf(form(), tileAt(form(), 0)));
     for (int step = 0; step < 3; ++step) {
         testsupport::pressKey(VK_RIGHT);
@@ -197,7 +191,7 @@ TEST_F(FullSizeWindow, DuringALoadTheArrowsStayBesideTheViewAndTheOverlayCoversT
     const int range = form()->contentScrollBox->VertScrollBar()->Range();
     ASSERT_TRUE(testsupport::pumpUntil(
         [&] { return form()->contentScrollBox->VertScrollBar()->Range() > range; }, 20000, allButPaints));
-    EXPECT_TRUE(windowCorner(form()).samePixels(cornerBefore));
+    EXPECT_TRUE(corner().samePixels(cornerBefore));
     ASSERT_TRUE(pumpUntil([&] { return form()->visiblePhotos.size() >= 80; }, 20000));
     ASSERT_NE(form()->loadState, LoadState::idle);
     // No tile's tooltip over the grid.
@@ -205,8 +199,7 @@ TEST_F(FullSizeWindow, DuringALoadTheArrowsStayBesideTheViewAndTheOverlayCoversT
     gui::Application->CancelHint();
     pump(300);
     EXPECT_EQ(form()->fullSizePhoto(), form()->visiblePhotos[3]);
-    // "Dark" lets a quarter through: the palest picture stays below 70.
-    EXPECT_LT(brightestBesideTheView(form()), 100);
+    EXPECT_EQ(undimmedBesideTheView(form()), 0);
     testsupport::ScreenCapture::ofWindow(form()->Handle()).saveArtifact(L"full-size-view-during-load.png");
     form()->hideFullSize(true);
 }

@@ -259,17 +259,27 @@ TEST_F(SaveJob, AStopMidTransferLeavesOnlyWholeFilesAndAWholeArchive) {
     EXPECT_EQ(checkArchive(zipPath, reference, "subset"), "OK");
 }
 
-// A drive's root (a spare letter mapped to a folder) is a folder like any other: the items land in
-// it, and the message that counts the one whose name a folder holds names the root as chosen.
-TEST_F(SaveJob, IntoADrivesRoot) {
+// A drive's root (a spare letter linked to a folder), where another copy of the program saves the first
+// item meanwhile: it holds the item's data file while it fetches it, then gives the file its name.
+// That item counts as saved; the message counts the one whose name a folder holds, naming the root.
+TEST_F(SaveJob, IntoADrivesRootBesideAnotherCopy) {
     const std::wstring folder = temp_.path() + L"drive";
     ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
     const Mount drive(folder);
     ASSERT_TRUE(drive.mounted()) << drive.result();
     const Photo* taken = selected_[4];
     ASSERT_TRUE(CreateDirectoryW(targetOf(folder, taken).c_str(), nullptr));
+    const std::wstring other = targetOf(folder, selected_[0]);
+    HANDLE held = CreateFileW((other + L".tmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     MessageBoxWatcher boxes;
-    ASSERT_TRUE(runJob(form_, [&] { form_->startSaveJob(drive.driveRoot(), L""); }));
+    ASSERT_TRUE(runJob(form_, [&] {
+        form_->startSaveJob(drive.driveRoot(), L"");
+        pump(1000);
+        CloseHandle(held);
+        EXPECT_TRUE(testsupport::writeFileBytes(other + L".tmp", siteBytes(jobSite(), urlOf(selected_[0]))));
+        EXPECT_TRUE(MoveFileW((other + L".tmp").c_str(), other.c_str()));
+    }));
     ASSERT_TRUE(pumpUntil([&] { return !boxes.texts().empty(); }, 10000));
     EXPECT_EQ(boxes.texts(),
               std::vector<std::wstring>{notSavedMessage(1, drive.driveRoot(), ERROR_ALREADY_EXISTS)});
@@ -278,30 +288,6 @@ TEST_F(SaveJob, IntoADrivesRoot) {
             testsupport::readFileBytes(targetOf(folder, photo)) == siteBytes(jobSite(), urlOf(photo));
         EXPECT_EQ(saved, photo != taken) << pathOf(urlOf(photo));
     }
-}
-
-// Another copy of the program saves the same items into the folder at once: it holds the first
-// item's data file while it fetches it, then gives the file the item's name. The job does not stop,
-// says nothing is missing, and every file is there whole.
-TEST_F(SaveJob, AnItemAnotherCopySavesMeanwhileCountsAsSaved) {
-    const std::wstring folder = temp_.path() + L"geteilt";
-    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-    const std::wstring target = targetOf(folder, selected_[0]);
-    HANDLE other = CreateFileW((target + L".tmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    MessageBoxWatcher boxes;
-    EXPECT_TRUE(runJob(form_, [&] {
-        form_->startSaveJob(folder, L"");
-        pump(1000);
-        CloseHandle(other);
-        EXPECT_TRUE(testsupport::writeFileBytes(target + L".tmp", siteBytes(jobSite(), urlOf(selected_[0]))));
-        EXPECT_TRUE(MoveFileW((target + L".tmp").c_str(), target.c_str()));
-    }));
-    pump(300);
-    EXPECT_EQ(boxes.texts(), std::vector<std::wstring>{});
-    for (const Photo* photo : selected_)
-        EXPECT_TRUE(testsupport::readFileBytes(targetOf(folder, photo)) == siteBytes(jobSite(), urlOf(photo)))
-            << pathOf(urlOf(photo));
     EXPECT_EQ(filesIn(folder, L"*.tmp"), std::vector<std::wstring>{});
 }
 
@@ -487,7 +473,7 @@ TEST_F(SaveJob, AStopWhileAPrintedPhotoDownloadsEndsTheJob) {
     EXPECT_LT(stopJob(form_), 1.0f);
     ASSERT_TRUE(jobSite().setMode("release=1"));
     EXPECT_TRUE(form_->printDone);
-    for (const std::wstring& file : testsupport::filesOnShelves(form_->viewerFolder))
+    for (const std::wstring& file : testsupport::filesUnder(form_->viewerFolder))
         EXPECT_NE(file.substr(file.size() - 4), L".tmp") << file;
     form_->Close();
     EXPECT_FALSE(IsWindowVisible(form_->Handle()));

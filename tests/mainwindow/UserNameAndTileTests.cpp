@@ -4,16 +4,9 @@
 #include "mainwindow/UserNameRules.h"
 #include "saving/Settings.h"
 
-#include <commctrl.h>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Counts one kind of message the window receives.
-LRESULT CALLBACK countMessage(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR kind, DWORD_PTR count) {
-    *reinterpret_cast<int*>(count) += message == kind;
-    return DefSubclassProc(window, message, w, l);
-}
 
 TEST(UserNameHistory, StoredNamesLoadWithoutReadingTheListBackAndKeepTheFirstSpellingAndItsFolder) {
     formtest::WorkFolderSetting setting;
@@ -26,12 +19,12 @@ TEST(UserNameHistory, StoredNamesLoadWithoutReadingTheListBackAndKeepTheFirstSpe
                     nullptr);
     regWriteMultiString(key, L"usernames", stored);
     RegCloseKey(key);
-    int rowsRead = 0;
-    HWND list = form->userNameListBox->Handle();
-    SetWindowSubclass(list, countMessage, LB_GETTEXT, reinterpret_cast<DWORD_PTR>(&rowsRead));
+    int rowsRead = 0;  // each name added read every row back: the start grew with the square of the history
+    form->userNameListBox->WindowProc = [&](gui::TMessage& message) {
+        rowsRead += message.Msg == LB_GETTEXT;
+        form->userNameListBox->WndProc(message);
+    };
     form->loadSettings();
-    RemoveWindowSubclass(list, countMessage, LB_GETTEXT);
-    // Each name added read every row back: the start grew with the square of the history.
     EXPECT_EQ(rowsRead, 0);
     EXPECT_EQ(form->userNameListBox->Items()->Count(), 302);
     EXPECT_EQ(findUserFolder(form->userNameFolders, L"alice"), L"C:\\first");

@@ -34,53 +34,6 @@ protected:
                                                                     L"http://s/p/" + name, name));
         send(WM_FEED_PHOTOS, record);
     }
-
-    // Loads big and presses Stop and Go in pairs where a page's download, its end and its reading
-    // meet: as the page's last bytes are in, and just before and just after its end is handled.
-    void pressStopAndGo(int presses) {
-        formtest::MessageBoxWatcher boxes;
-        formtest::loadTyped(form(), L"big");
-        int turn = 0, pressed = 0;
-        bool pressing = false;  // no click comes while one is handled
-        auto at = [&](int moment) {
-            if (pressing || turn % 3 != moment)
-                return;
-            pressing = true;
-            ++turn;
-            for (int press = 0; press < 2 && pressed < presses; ++press, ++pressed)
-                form()->userNameImageButtonBtnClick(nullptr);
-            pressing = false;
-        };
-        gui::TPxhl* pages = form()->pageDownloader;
-        pages->OnFileDownloadProgress = [&](gui::TObject*, long, const std::wstring& size,
-                                            const std::wstring& got, long, const std::wstring&, long,
-                                            double) {
-            if (got == size)
-                at(0);
-        };
-        const gui::TPxhlDownloadCompleteEvent pageDone = pages->OnDownloadComplete;
-        pages->OnDownloadComplete = [&, pageDone](gui::TObject* sender, bool result) {
-            at(1);
-            pageDone(sender, result);
-            at(2);
-        };
-        ASSERT_TRUE(formtest::pumpUntil([&] { return pressed == presses; }, 20000)) << pressed;
-        if (presses % 2 == 0) {
-            EXPECT_TRUE(formtest::pumpUntil([&] { return formtest::loaded(form(), 1000); }, 60000))
-                << form()->visiblePhotos.size();
-            EXPECT_TRUE(boxes.texts().empty());
-            return;
-        }
-        // The stopped load settles: its page read and the next one queued, or the pages ended.
-        ASSERT_TRUE(formtest::pumpUntil(
-            [&] { return queuedFileCount(pages) > 0 || form()->loadState == LoadState::thumbnailsStopped; },
-            10000));
-        const size_t fetched = formtest::serviceSite().requests().size();
-        form()->thumbnailsDownloaderErrorRetryTimerTimer(nullptr);  // a retry pass is due
-        formtest::pump(1500);
-        EXPECT_EQ(formtest::serviceSite().requests().size(), fetched);
-        EXPECT_EQ(form()->userNameImageButton->Tag(), 0);
-    }
 };
 
 }  // namespace
@@ -205,11 +158,54 @@ TEST_F(WindowProcedure, AStopHoldsThroughAPageFailureQueuedBeforeIt) {
     EXPECT_TRUE(thumbnails->RemoveFile(-1));
 }
 
-// Stop and Go in quick succession: a load that ends on Go runs to its end, and one that ends on
-// Stop fetches nothing more.
+// Stop and Go pressed in pairs where a page's download, its end and its reading meet (as its last
+// bytes are in, just before and just after its end is handled): a load that ends on Go runs to its
+// end, and one that ends on Stop fetches nothing more.
 TEST_F(WindowProcedure, StopAndGoInQuickSuccessionHoldWhatTheLastPressSays) {
-    pressStopAndGo(12);
-    pressStopAndGo(13);
+    for (const int presses : {12, 13}) {
+        formtest::MessageBoxWatcher boxes;
+        formtest::loadTyped(form(), L"big");
+        int turn = 0, pressed = 0;
+        bool pressing = false;  // no click comes while one is handled
+        auto at = [&](int moment) {
+            if (pressing || turn % 3 != moment)
+                return;
+            pressing = true;
+            ++turn;
+            for (int press = 0; press < 2 && pressed < presses; ++press, ++pressed)
+                form()->userNameImageButtonBtnClick(nullptr);
+            pressing = false;
+        };
+        gui::TPxhl* pages = form()->pageDownloader;
+        pages->OnFileDownloadProgress = [&](gui::TObject*, long, const std::wstring& size,
+                                            const std::wstring& got, long, const std::wstring&, long,
+                                            double) {
+            if (got == size)
+                at(0);
+        };
+        const gui::TPxhlDownloadCompleteEvent pageDone = pages->OnDownloadComplete;
+        pages->OnDownloadComplete = [&, pageDone](gui::TObject* sender, bool result) {
+            at(1);
+            pageDone(sender, result);
+            at(2);
+        };
+        ASSERT_TRUE(formtest::pumpUntil([&] { return pressed == presses; }, 20000)) << pressed;
+        if (presses % 2 == 0) {
+            EXPECT_TRUE(formtest::pumpUntil([&] { return formtest::loaded(form(), 1000); }, 60000))
+                << form()->visiblePhotos.size();
+            EXPECT_TRUE(boxes.texts().empty());
+            continue;
+        }
+        // The stopped load settles: its page read and the next one queued, or the pages ended.
+        ASSERT_TRUE(formtest::pumpUntil(
+            [&] { return queuedFileCount(pages) > 0 || form()->loadState == LoadState::thumbnailsStopped; },
+            10000));
+        const size_t fetched = formtest::serviceSite().requests().size();
+        form()->thumbnailsDownloaderErrorRetryTimerTimer(nullptr);  // a retry pass is due
+        formtest::pump(1500);
+        EXPECT_EQ(formtest::serviceSite().requests().size(), fetched);
+        EXPECT_EQ(form()->userNameImageButton->Tag(), 0);
+    }
 }
 
 TEST_F(WindowProcedure, JobRecordsAreCheckedAndZipProgressIsThrottled) {

@@ -307,7 +307,7 @@ bool MainRoadSession::waitForRequests(const std::string& pathPrefix, size_t coun
 
 std::vector<ThumbnailFile> MainRoadSession::thumbnailFiles() const {
     std::vector<ThumbnailFile> files;
-    for (const std::wstring& path : testsupport::filesOnShelves(program_->workFolder() + L"Thumbnails")) {
+    for (const std::wstring& path : testsupport::filesUnder(program_->workFolder() + L"Thumbnails")) {
         const std::wstring name = path.substr(path.rfind(L'\\') + 1);
         const bool unfinished = name.size() > 4 && name.compare(name.size() - 4, 4, L".tmp") == 0;
         WIN32_FILE_ATTRIBUTE_DATA data{};

@@ -274,8 +274,7 @@ TEST_F(Saving, LoadingBobWhileAliceIsSavedLetsHerSaveEnd) {
         expectSaved(item, false);
     ASSERT_TRUE(session.waitForThumbnailCount(1, 10000));
     EXPECT_EQ(session.thumbnailFiles().at(0).name.rfind(L"bob_", 0), 0u);
-    for (const std::wstring& file :
-         testsupport::filesOnShelves(session.program().workFolder() + L"Thumbnails"))
+    for (const std::wstring& file : testsupport::filesUnder(session.program().workFolder() + L"Thumbnails"))
         EXPECT_EQ(file.find(L"\\alice_"), std::wstring::npos) << file;
     EXPECT_FALSE(session.messageBoxShown());
 }

@@ -101,11 +101,6 @@ HWND openWindow(const ProgramUnderTest& program, InfoItem item, const std::wstri
     return window;
 }
 
-// The files of a work folder, its shelves' included.
-size_t fileCount(const std::wstring& folder) {
-    return testsupport::filesOnShelves(folder).size();
-}
-
 TEST(SmallWindows, RemoveUsernamesTakesTheChosenNamesAndAboutOpensTheHomePage) {
     auto program = launchWithHistory({L"alice\nC:\\Saved\\alice", L"bob\n", L"carol\nC:\\Saved\\carol",
                                       L"dave\nC:\\Saved\\dave", L"erin\n"});
@@ -242,14 +237,14 @@ TEST(SmallWindows, ANewTemporaryFolderServesTheNextStartAndTheOldOneIsLeftEmpty)
     EXPECT_FALSE(testsupport::pathExists(custom.file(L"Pixhaul")));
     session.program().requestClose();
     ASSERT_TRUE(session.program().waitForExit());
-    EXPECT_EQ(fileCount(oldWork + L"Thumbnails"), 0u);
+    EXPECT_EQ(testsupport::filesUnder(oldWork + L"Thumbnails").size(), 0u);
 
     // The next start works in the chosen folder; the old one stays empty.
     ASSERT_TRUE(session.start(false, "", custom.path()));
     EXPECT_EQ(session.program().workFolder(), custom.file(L"Pixhaul\\"));
     session.typeUserName(L"alice");
     EXPECT_TRUE(session.waitForThumbnailCount(45, 30000));
-    EXPECT_EQ(fileCount(oldWork + L"Thumbnails"), 0u);
+    EXPECT_EQ(testsupport::filesUnder(oldWork + L"Thumbnails").size(), 0u);
 
     // Back to the system's folder: "" and the message again.
     window = openWindow(session.program(), InfoItem::TemporaryFolder, L"Temporary Folder", true);

@@ -8,8 +8,6 @@
 #include "support/ScreenCapture.h"
 #include "support/TestSupport.h"
 
-#include <set>
-
 namespace {
 
 using programtest::Bounds;
@@ -127,50 +125,32 @@ TEST(StartScreen, AnEarlierRunsWorkFilesGoAtStartAndAtExitAndARestartStartsClean
     EXPECT_EQ(again->exitCode(), 0u);
 }
 
-// The files under the folder (which ends in a backslash) whose paths hold the text.
-std::set<std::wstring> filesUnder(const std::wstring& folder, const std::wstring& text) {
-    std::set<std::wstring> files;
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
-    for (bool more = find != INVALID_HANDLE_VALUE; more; more = FindNextFileW(find, &entry)) {
-        const std::wstring path = folder + entry.cFileName;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            files.merge(entry.cFileName[0] == L'.' ? std::set<std::wstring>()
-                                                   : filesUnder(path + L"\\", text));
-        else if (path.find(text) != std::wstring::npos)
-            files.insert(path);
-    }
-    FindClose(find);
-    return files;
-}
-
-// Two copies in one temporary folder: the first keeps its thumbnail and its cached full-size file
-// while a second one starts and ends; a copy ended by force leaves its thumbnails behind, and the
-// next start removes them.
+// Copies in one temporary folder: another's start and end leave the work files of a copy that runs,
+// and a start removes those of a copy ended by force.
 TEST(StartScreen, AnotherCopyLeavesTheWorkFilesOfACopyThatRuns) {
     testsupport::TempFolder folder;
     testsupport::ProgramOptions options = programtest::siteOptions();
     options.temporaryFolder = folder.path();
     auto first = programtest::launch(options);
     ASSERT_TRUE(first);
-    const std::set<std::wstring> firstFiles = {first->workFolder() + L"Thumbnails\\1_2.jpg",
-                                               first->workFolder() + L"Viewer\\1_2.jpg"};
-    for (const std::wstring& file : firstFiles)
+    const std::wstring kept[] = {first->workFolder() + L"Thumbnails\\1_2.jpg",
+                                 first->workFolder() + L"Viewer\\1_2.jpg"};
+    for (const std::wstring& file : kept)
         ASSERT_TRUE(testsupport::writeFileBytes(file, "jpeg"));
-    programtest::launch(options).reset();
-    EXPECT_EQ(filesUnder(first->workFolder(), L".jpg"), firstFiles);
-
     mainroad::MainRoadSession killed;
     ASSERT_TRUE(killed.start(true, "", folder.path()));
     killed.typeUserName(L"alice");
-    std::set<std::wstring> left;
+    std::vector<std::wstring> left;
     EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return (left = filesUnder(first->workFolder(), L"\\Thumbnails\\")).size() > 45; }, 60000));
+        [&] { return (left = testsupport::filesUnder(first->workFolder() + L"Copies")).size() > 45; },
+        60000));
     TerminateProcess(killed.program().processHandle(), 1);
     ASSERT_TRUE(killed.program().waitForExit());
-    ASSERT_TRUE(programtest::launch(options));
+    ASSERT_TRUE(programtest::launch(options));  // a start, and an end
     for (const std::wstring& file : left)
-        EXPECT_EQ(testsupport::pathExists(file), firstFiles.count(file) == 1) << testing::PrintToString(file);
+        EXPECT_FALSE(testsupport::pathExists(file)) << testing::PrintToString(file);
+    for (const std::wstring& file : kept)
+        EXPECT_TRUE(testsupport::pathExists(file)) << testing::PrintToString(file);
 }
 
 }  // namespace

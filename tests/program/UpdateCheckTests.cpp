@@ -107,9 +107,7 @@ TEST(UpdateCheck, AtStartTheStoredTimeDecidesAndTheFileDecidesWhatIsShown) {
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(site.reset());
-        if (!c.siteMode.empty()) {
-            ASSERT_TRUE(site.setMode(c.siteMode));
-        }
+        ASSERT_TRUE(c.siteMode.empty() || site.setMode(c.siteMode));
         const uint64_t before = utcNow();
         const uint64_t seeded =
             c.lastCheckDays ? before + static_cast<uint64_t>(*c.lastCheckDays * static_cast<int64_t>(kOneDay))
@@ -205,9 +203,7 @@ TEST(UpdateCheck, EveryCheckFromTheMenuRunsAndTellsItsOutcome) {
     for (const auto& check : checks) {
         SCOPED_TRACE(check.siteMode);
         ASSERT_TRUE(site.setMode("version=2.1&version_file=text"));
-        if (!check.siteMode.empty()) {
-            ASSERT_TRUE(site.setMode(check.siteMode));
-        }
+        ASSERT_TRUE(check.siteMode.empty() || site.setMode(check.siteMode));
         ASSERT_TRUE(programtest::chooseInfoMenuItem(*program, false, programtest::InfoItem::CheckForUpdates));
         EXPECT_EQ(programtest::answerBox(*program, check.answer), check.box);
         EXPECT_EQ(site.countRequests("GET /CurrentVersion.txt"), ++asked);

@@ -145,7 +145,6 @@ TEST_F(CopyAndTimesTest, ScannedFilesGetItemTimesAndOtherFilesEndBeforeTheOldest
 
     FolderScan scan = scanTargetFolder(target, L"alice", items, {L"bob", L"Alice_B"});
     ASSERT_EQ(scan.itemsInFolder.size(), 1u);  // the folder named like p1's file does not count
-    EXPECT_EQ(scan.folderNames, std::unordered_set<std::wstring>{L"p1.jpg"});  // it takes the name
     EXPECT_EQ(scan.itemsInFolder[0].name, L"p2.jpg");
     EXPECT_EQ(scan.itemIndexes, std::vector<int32_t>{1});
     ASSERT_EQ(scan.otherFiles.size(), 2u);

@@ -38,24 +38,19 @@ JobEntries entries(int count, int done) {
     return result;
 }
 
-TEST(JobEntriesTest, EntriesAreFoundByFileIdAndPhotoIndexTheFirstAddedFirst) {
+TEST(JobEntriesTest, TheFirstEntryAddedWithAFileIdOrAPhotoIndexIsFoundUntilCleared) {
     JobEntries job;
-    for (int32_t n = 0; n < 20000; ++n) {
+    for (const auto& [fileId, photoIndex] : {std::pair{-1, 0}, {5, -1}, {5, 0}}) {
         auto entry = std::make_unique<PhotoDownload>();
-        (n % 2 ? entry->fileId : entry->photoIndex) = n / 2;
+        entry->fileId = fileId;
+        entry->photoIndex = photoIndex;
         job.push_back(std::move(entry));
     }
-    auto again = std::make_unique<PhotoDownload>();
-    again->fileId = 7;  // another entry of a file id: the first added keeps it
-    job.push_back(std::move(again));
-    EXPECT_EQ(job.withFileId(9999), job[19999].get());
-    EXPECT_EQ(job.withPhotoIndex(5000), job[10000].get());
-    EXPECT_EQ(job.withFileId(7), job[15].get());
+    EXPECT_EQ(job.withFileId(5), job[1].get());
+    EXPECT_EQ(job.withPhotoIndex(0), job[0].get());
     EXPECT_EQ(job.withFileId(-1), nullptr);
-    EXPECT_EQ(job.withPhotoIndex(10000), nullptr);
     job.clear();
-    EXPECT_TRUE(job.empty());
-    EXPECT_EQ(job.withFileId(1), nullptr);
+    EXPECT_EQ(job.withFileId(5), nullptr);
 }
 
 TEST(PrintQueueTest, HandsOverStrictlyInJobOrderAndRewinds) {

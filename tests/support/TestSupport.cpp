@@ -115,26 +115,22 @@ bool pathExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::vector<std::wstring> filesOnShelves(const std::wstring& folder) {
+std::vector<std::wstring> filesUnder(const std::wstring& folder) {
     std::vector<std::wstring> files;
-    std::vector<std::wstring> shelves;
     WIN32_FIND_DATAW data{};
-    for (size_t next = 0;; ++next) {
-        const std::wstring current = next == 0 ? folder : shelves[next - 1];
-        HANDLE find = FindFirstFileW((current + L"\\*").c_str(), &data);
-        if (find != INVALID_HANDLE_VALUE) {
-            do {
-                const std::wstring name = data.cFileName;
-                if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    files.push_back(current + L"\\" + name);
-                else if (next == 0 && name != L"." && name != L"..")
-                    shelves.push_back(current + L"\\" + name);
-            } while (FindNextFileW(find, &data));
-            FindClose(find);
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    for (bool more = find != INVALID_HANDLE_VALUE; more; more = FindNextFileW(find, &data)) {
+        const std::wstring name = data.cFileName, path = folder + L"\\" + name;
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            files.push_back(path);
+        else if (name != L"." && name != L"..") {
+            const std::vector<std::wstring> under = filesUnder(path);
+            files.insert(files.end(), under.begin(), under.end());
         }
-        if (next == shelves.size())
-            return files;
     }
+    if (find != INVALID_HANDLE_VALUE)
+        FindClose(find);
+    return files;
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {

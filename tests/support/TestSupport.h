@@ -42,8 +42,8 @@ std::string readFileBytes(const std::wstring& path);
 // Whether a file or folder of that name exists.
 bool pathExists(const std::wstring& path);
 
-// The paths of the files in a folder and in its sub-folders (one level: a work folder's shelves).
-std::vector<std::wstring> filesOnShelves(const std::wstring& folder);
+// The paths of the files in a folder and in its sub-folders, at any depth.
+std::vector<std::wstring> filesUnder(const std::wstring& folder);
 
 // Checks the condition every few milliseconds until it holds or timeoutMs have passed; its last
 // result. For conditions another process or thread makes true (no messages are handled here).
